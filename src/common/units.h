@@ -1,0 +1,65 @@
+// The table of open files, addressed by the fixed unit numbers of the model.
+//
+// A unit is a sequential formatted file: records are lines. Reading and writing
+// share one position as in any sequential file, except that a write after reads
+// goes to the end of the file, which is how every reader of the model's scratch
+// files leaves them ("positioned after the last record").
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvan {
+
+enum class OpenMode {
+    Replace,  // create, or truncate an existing file; read and write
+    Old,      // the file must exist; read only
+    OldRW,    // the file must exist; read and write, writes appended
+    Append,   // create if missing, keep contents; writes appended
+};
+
+class FileUnit {
+public:
+    FileUnit() = default;
+    FileUnit(const FileUnit&) = delete;
+    FileUnit& operator=(const FileUnit&) = delete;
+    ~FileUnit() { close(); }
+
+    // Opens the file; false when it cannot be opened (the unit stays closed).
+    bool open(const std::string& path, OpenMode mode);
+    bool is_open() const { return fp_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // Writes one record (a line) or several. No-op on a closed unit.
+    void write(std::string_view record);
+    void write(const std::vector<std::string>& records);
+
+    // Reads the next record into line, without its line end. False at the end
+    // of the file or on a closed unit.
+    bool read(std::string& line);
+    // True when the last failed read was a read error rather than the end.
+    bool read_error() const { return read_error_; }
+
+    void rewind();
+    // Positions after the last record, so the next write appends.
+    void to_end();
+    void flush();
+    // Closes the unit; with remove_file the file is deleted as well.
+    void close(bool remove_file = false);
+
+private:
+    std::FILE* fp_ = nullptr;
+    std::string path_;
+    bool last_was_read_ = false;
+    bool read_error_ = false;
+};
+
+// The unit with this number (0 to 99). Units are created closed on first use.
+FileUnit& unit(int number);
+
+// Closes every open unit.
+void close_all_units();
+
+}  // namespace korvan
