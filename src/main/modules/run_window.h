@@ -8,6 +8,21 @@ namespace korvan {
 inline int ISDATE = 0;               // first hour of the window, YYYYMMDDHH
 inline int IENDDATE = 2147123124;    // last hour of the window, YYYYMMDDHH
 inline bool STARTEND_GIVEN = false;  // the ME pathway had a STARTEND keyword
+inline int STYR = 0;                 // start year (four digits)
+inline int STMON = 0;                // start month
+inline int STDAY = 0;                // start day
+inline int STHR = 0;                 // start hour
+inline int ENYR = 9999;              // end year
+inline int ENMON = 99;               // end month
+inline int ENDAY = 99;               // end day
+inline int ENHR = 24;                // end hour
+inline int STJDAY = 0;               // day of year of the start date
+inline int ENJDAY = 366;             // day of year of the end date
+inline int NUMYRS = 0;               // complete modelled years
+inline int HRSAFTYE = 0;             // hours read since the last year end
+inline int HOURSLOT = 0;             // slot of the hour in the per-hour stores
+inline int YEARSLOT = 0;             // slot of the year in the per-hour stores
+inline bool SCIMLIST = false;        // SCIM listing files requested
 
 // DAYSEL(1..366): 1 where the day of year is modelled. Index 0 is unused.
 inline std::array<int, 367> DAYSEL = [] {
