@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "main/korvan.h"
 
-int main() {
-    std::puts(" KORVAN: nothing to run yet.");
-    return 0;
+int main(int argc, char** argv) {
+    return korvan::KORVAN_MAIN(argc, argv);
 }

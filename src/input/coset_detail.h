@@ -1,0 +1,36 @@
+// Helpers shared by the CO pathway's handlers and its finishing checks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/fixed_format.h"
+
+namespace korvan::coset_detail {
+
+// Sets FMT_PLOTFILE, FMT_POSTFILE and FMT_MAXDAILY for NUMOTYP output types:
+// the fixed-point defaults, with one value column per type for two or more.
+void set_result_formats();
+
+// Removes output type ityp from the output-type tables of numotyp types,
+// moving the later types down by one (NUMOTYP is the caller's to change).
+void remove_output_type(int ityp, int numotyp);
+
+// The text of field i as typed (RUNST1 from FLDBEG to FLDEND).
+std::string raw_field(int i);
+
+// The field's length in columns, as typed.
+int field_length(int i);
+
+// Reads field i with STODBL; true when it holds exactly one number. The value
+// is left alone for an illegal character.
+bool read_double(int i, double& value);
+
+// The single record a one-item layout writes, e.g. "(I8)" or "(F6.4)".
+template <class T>
+std::string fmt1(std::string_view layout, const T& value) {
+    const auto lines = fmt(layout, value);
+    return lines.empty() ? std::string() : lines.front();
+}
+
+}  // namespace korvan::coset_detail

@@ -1,0 +1,18 @@
+// AVERAGING_PERIODS: the short-term periods with their labels, and the PERIOD,
+// ANNUAL and MONTH switches.
+#pragma once
+
+#include <string>
+
+#include "common/array1.h"
+
+namespace korvan {
+
+inline bool DO_PERIOD = false;  // PERIOD average requested
+inline bool DO_ANNUAL = false;  // ANNUAL average requested
+inline bool DO_MONTH = false;   // MONTH period requested
+
+inline Array<int> AVELEN;          // (NAVE) hours of each short-term period (720 for MONTH)
+inline Array<std::string> AVELBL;  // (NAVE) label of each short-term period (5 characters)
+
+}  // namespace korvan

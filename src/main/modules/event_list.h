@@ -1,0 +1,20 @@
+// EVENT_LIST: the events of an event run.
+#pragma once
+
+#include <string>
+
+#include "common/array1.h"
+
+namespace korvan {
+
+inline int EVINDEX = 0;  // index of the current event
+
+// The events (NEVE), allocated by ALLSETUP in an event run.
+inline Array<int> EVPERIOD;           // averaging period of the event (hours)
+inline Array<int> EVENDDATE;          // end date and hour of the event
+inline Array<int> EVJULDAY;           // day of year of the event end
+inline Array<int> EVGROUPIX;          // index of the event's source group
+inline Array<std::string> EVNAME;     // event name (10 characters)
+inline Array<std::string> EVGROUPID;  // identifier of the event's source group (8 characters)
+
+}  // namespace korvan

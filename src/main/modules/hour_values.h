@@ -1,0 +1,13 @@
+// HOUR_VALUES: the current source's value at the current receptor, per output
+// type (NUMOTYP); allocated by ALLRESULT.
+#pragma once
+
+#include "common/array1.h"
+
+namespace korvan {
+
+inline Array<double> HRVAL;   // value of the hour
+inline Array<double> KORVAL;  // value of the plume model without downwash
+inline Array<double> PRMVAL;  // value of the downwash path
+
+}  // namespace korvan

@@ -1,0 +1,19 @@
+// HOURLY_EMIS: the hourly emission file and the hour's emission values.
+#pragma once
+
+#include "common/array1.h"
+
+namespace korvan {
+
+inline bool HRLYEMIS = false;  // some source takes its emissions from the hourly file
+inline int HQLINE = 0;         // records read from the hourly emission file
+
+// Event run: each source's values for each hour of the event day, (NSRC, 24).
+inline Array<double, 2> DAYHRQ;   // emission rate
+inline Array<double, 2> DAYHRTS;  // exit temperature
+inline Array<double, 2> DAYHRVS;  // exit velocity
+inline Array<double, 2> DAYHRHS;  // release height
+inline Array<double, 2> DAYHRSY;  // initial lateral dimension
+inline Array<double, 2> DAYHRSZ;  // initial vertical dimension
+
+}  // namespace korvan

@@ -1,0 +1,16 @@
+// MAXDCONT_RESULTS: the receptor save arrays and contributions of the
+// maximum-daily-contribution pass, allocated by the main program before it.
+#pragma once
+
+#include "common/array1.h"
+
+namespace korvan {
+
+inline Array<double> MXDC_SAVEX;      // (NREC) saved receptor x
+inline Array<double> MXDC_SAVEY;      // (NREC) saved receptor y
+inline Array<double> MXDC_SAVEZELEV;  // (NREC) saved terrain elevation
+inline Array<double> MXDC_SAVEZFLAG;  // (NREC) saved flagpole height
+inline Array<double> MXDC_SAVEZHILL;  // (NREC) saved hill height scale
+inline Array<double, 2> MXDC_CONT;    // (NGRP, NREC) contributions per group and receptor
+
+}  // namespace korvan

@@ -1,0 +1,13 @@
+// MODEL_COUNTS: the counts actually defined during set-up.
+#pragma once
+
+namespace korvan {
+
+inline int NUMSRC = 0;    // sources defined
+inline int NHIVAL = 0;    // high values of the RECTABLE ranks
+inline int NMXVAL = 0;    // values of the MAXTABLE lists
+inline int NUMGROUP = 0;  // source groups defined
+inline int NUMAVPER = 0;  // short-term averaging periods selected
+inline int NUMOTYP = 0;   // output types selected
+
+}  // namespace korvan

@@ -1,0 +1,17 @@
+// PSD_GROUPS: the PSD credit classes and groups (NPSD); allocated by ALLSETUP
+// only with PSDCREDIT and PVMRM or OLM.
+#pragma once
+
+#include <string>
+
+#include "common/array1.h"
+#include "common/logical.h"
+
+namespace korvan {
+
+inline Array<std::string> PSDTYPE;   // (NSRC) PSD class "IC", "NB" or "RB" (2 characters)
+inline Array<std::string> PSDGRPID;  // (NPSD) PSD group identifier (8 characters)
+inline Array<Logical> INPSDGRP;      // (NSRC) the source belongs to some PSD group
+inline Array<int, 2> PSDMEMB;        // (NSRC, NPSD) 1 where the source belongs to the group
+
+}  // namespace korvan

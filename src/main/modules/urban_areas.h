@@ -1,0 +1,22 @@
+// URBAN_AREAS: the urban areas (NURB) and the urban sources.
+#pragma once
+
+#include <string>
+
+#include "common/array1.h"
+
+namespace korvan {
+
+inline int URBIDX = 0;     // urban area being defined by the current URBANOPT line
+inline int NURBAREAS = 0;  // urban areas defined
+
+inline Array<char> URBFLAG;  // (NSRC) 'Y' for an urban source (always allocated)
+
+// Only when NURB > 0.
+inline Array<int, 2> URBMEMB;      // (NSRC, NURB) 1 where the source belongs to the area
+inline Array<std::string> URBID;   // (NURB) urban area identifier (8 characters)
+inline Array<std::string> UANAME;  // (NURB) urban area name (200 characters)
+inline Array<double> UAPOP;        // (NURB) population
+inline Array<double> UAZ0;         // (NURB) urban roughness length (m)
+
+}  // namespace korvan

@@ -1,0 +1,20 @@
+// The end-of-run result steps: averages, the highest period values and the
+// period and short-term plot and post files.
+#pragma once
+
+namespace korvan {
+
+// Turns the season-by-hour sums SHVALS into averages.
+void SHAVE();
+// Turns the ANNVAL sums into period averages.
+void PERAVE();
+// Keeps the ten highest period or annual values of output type ITYP.
+void HIPER();
+// Writes the period or annual POSTFILE output (root).
+void PSTANN();
+// Writes the period or annual PLOTFILE output (root).
+void PLTANN();
+// Writes the short-term PLOTFILE records (root).
+void PLOTFL();
+
+}  // namespace korvan

@@ -1,0 +1,332 @@
+// End-to-end runs of the built program in a fresh directory per test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;  // exit status; -1 when the program did not exit normally
+    bool timed_out = false;
+    std::string screen;  // standard output
+};
+
+// Runs argv[0] with the arguments in dir, without a shell, and collects its
+// standard output. A run that exceeds the time limit is killed with its children.
+RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
+                      int limit_seconds = 60) {
+    RunResult result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return result;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        dup2(fds[1], STDOUT_FILENO);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) dup2(devnull, STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);
+    close(fds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
+    char buf[4096];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, 200);
+        if (ready > 0) {
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            result.screen.append(buf, static_cast<std::size_t>(n));
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timed_out = true;
+            kill(-pid, SIGKILL);
+            break;
+        }
+    }
+    close(fds[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    return result;
+}
+
+std::vector<std::string> read_lines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The report with the run date ("MM/DD/YY") and time ("HH:MM:SS") blanked out.
+std::string masked(std::string text) {
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])); };
+    for (std::size_t i = 0; i + 8 <= text.size(); ++i) {
+        const char sep = text[i + 2];
+        if ((sep == '/' || sep == ':') && text[i + 5] == sep && digit(i) && digit(i + 1) &&
+            digit(i + 3) && digit(i + 4) && digit(i + 6) && digit(i + 7)) {
+            text.replace(i, 8, sep == '/' ? "MM/DD/YY" : "HH:MM:SS");
+            i += 7;
+        }
+    }
+    return text;
+}
+
+// Position of the first line holding `text`, searching from line `from`; -1 when absent.
+int find_line(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[static_cast<std::size_t>(i)].find(text) != std::string::npos) return i;
+    return -1;
+}
+
+// A runstream with every pathway opened and finished; `co` and `ou` are extra lines.
+std::string runstream(const std::string& co, const std::string& ou = "") {
+    return "CO STARTING\n"
+           "   TITLEONE  Skeleton run\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1 PERIOD\n"
+           "   POLLUTID  OTHER\n" +
+           co +
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   DISCCART  100.0  100.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "ME FINISHED\n"
+           "OU STARTING\n" +
+           ou + "OU FINISHED\n";
+}
+
+const char* const kClean = "   TITLETWO  Set-up only\n   RUNORNOT  NOT\n";
+
+class RunSkeletonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name =
+            std::string("korvan_e2e_") + info->name() + "_" + std::to_string(getpid());
+        for (auto& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        dir_ = fs::temp_directory_path() / name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void write_input(const std::string& text) { std::ofstream(dir_ / "korvan.inp") << text; }
+    RunResult run(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{KORVAN_EXE};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_program(dir_, args);
+    }
+    RunResult run_mpi(int n, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{KORVAN_MPIEXEC, "-n", std::to_string(n), KORVAN_EXE};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_program(dir_, args);
+    }
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename());
+        return names;
+    }
+    std::vector<std::string> report() const { return read_lines(dir_ / "korvan.out"); }
+
+    fs::path dir_;
+};
+
+TEST_F(RunSkeletonTest, SetupOnlyRunWithoutErrors) {
+    write_input(runstream(kClean));
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find("Now Processing SETUP Information  MPI Index 0 of 1\n"),
+              std::string::npos);
+    EXPECT_EQ(r.screen.find('+'), std::string::npos);  // console control characters dropped
+    EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+
+    const std::vector<std::string> lines = report();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "** Brond KORVAN MPI");
+    EXPECT_EQ(lines[1], "CO STARTING");
+    // The set-up summary (set-up only), the banner, a new page, the execution
+    // summary and the closing banner, in this order.
+    const int setup_sum = find_line(lines, "*** Message Summary For KORVAN Model Setup ***");
+    const int setup_ok = find_line(lines, "*** SETUP Finishes Successfully ***", setup_sum + 1);
+    const int page = find_line(lines, "\f *** KORVAN - VERSION ", setup_ok + 1);
+    const int exec_sum =
+        find_line(lines, "*** Message Summary : KORVAN Model Execution ***", page + 1);
+    const int done = find_line(lines, "*** KORVAN Finishes Successfully ***", exec_sum + 1);
+    EXPECT_GT(setup_sum, 0);
+    EXPECT_GT(setup_ok, setup_sum);
+    EXPECT_GT(page, setup_ok);
+    EXPECT_GT(exec_sum, page);
+    EXPECT_GT(done, exec_sum);
+    EXPECT_EQ(lines[static_cast<std::size_t>(page) + 2].substr(119), "PAGE   1");
+    EXPECT_EQ(find_line(lines, "A Total of            0 Fatal Error Message(s)"), setup_sum + 4);
+    EXPECT_EQ(find_line(lines, "Hours Were Processed"), -1);
+    EXPECT_EQ(find_line(lines, "UN-successfully"), -1);
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(lines[lines.size() - 2], "    ************************************");
+}
+
+TEST_F(RunSkeletonTest, RunWithoutWarningsHasNoSetupSummary) {
+    write_input(runstream("   TITLETWO  Full run\n   RUNORNOT  RUN\n"));
+    RunResult r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.screen.find("Now Processing Output Options"), std::string::npos);
+    std::vector<std::string> lines = report();
+    EXPECT_EQ(find_line(lines, "Message Summary For KORVAN Model Setup"), -1);
+    EXPECT_GT(find_line(lines, "*** KORVAN Finishes Successfully ***"), 0);
+
+    // A warning alone (a blank second title) brings the set-up summary back and
+    // the run still succeeds.
+    write_input(runstream("   TITLETWO\n   RUNORNOT  RUN\n"));
+    r = run();
+    EXPECT_EQ(r.status, 0);
+    lines = report();
+    const int setup_sum = find_line(lines, "Message Summary For KORVAN Model Setup");
+    EXPECT_GT(setup_sum, 0);
+    EXPECT_GT(find_line(lines, " CO W200", setup_sum), setup_sum);
+    EXPECT_GT(find_line(lines, "*** KORVAN Finishes Successfully ***"), 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+}
+
+TEST_F(RunSkeletonTest, RunstreamWithAnErrorFailsAndWritesTheErrorListing) {
+    write_input(runstream(std::string(kClean) + "   ERRORFIL\n   NOSUCHKW  1\n"));
+    const RunResult r = run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find("Fatal Error Occurred During Setup Phase!  MPI Index 0 of 1"),
+              std::string::npos);
+    EXPECT_EQ(files(), (std::set<std::string>{"ERRORS.LST", "korvan.inp", "korvan.out"}));
+
+    const std::vector<std::string> lines = report();
+    const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
+    EXPECT_GT(find_line(lines, " CO E105       9  SETUP:", fatal_list), fatal_list);
+    EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), fatal_list);
+    EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
+    EXPECT_EQ(find_line(lines, "Finishes Successfully"), -1);
+
+    const std::vector<std::string> listing = read_lines(dir_ / "ERRORS.LST");
+    EXPECT_GT(find_line(listing, "CO E105       9  SETUP:Invalid Keyword Specified."), 0);
+    EXPECT_GT(find_line(listing, "CO W207       8 ERRFIL:"), 0);
+}
+
+TEST_F(RunSkeletonTest, MissingControlFileStopsWithoutAReport) {
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find("\nError Opening Runstream Input File!  Aborting.\n"),
+              std::string::npos);
+    EXPECT_EQ(r.screen.find("Now Processing SETUP"), std::string::npos);
+    EXPECT_EQ(files(), (std::set<std::string>{"ERRMSG.TMP"}));
+    const std::vector<std::string> records = read_lines(dir_ / "ERRMSG.TMP");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0],
+              "   E500       0 FILOPN:Fatal Error Occurs Opening the Data File of            "
+              "RUN-STRM");
+}
+
+TEST_F(RunSkeletonTest, ControlFileWithoutAnyFinishedLineStops) {
+    write_input("CO STARTING\n   TITLEONE  Nothing finished\n");
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    const std::vector<std::string> lines = report();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    EXPECT_EQ(lines.back(), " All KORVAN input pathways missing! Processing aborted!!!");
+    EXPECT_EQ(find_line(lines, "SETUP Finishes"), -1);
+    EXPECT_EQ(r.screen.find("Execution time="), std::string::npos);
+}
+
+TEST_F(RunSkeletonTest, ReportThatCannotBeOpenedIsNeverWritten) {
+    write_input(runstream(kClean));
+    fs::create_directory(dir_ / "korvan.out");
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find("Fatal Error Occurred During Setup Phase!"), std::string::npos);
+    EXPECT_EQ(r.screen.find("Now Processing SETUP"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir_ / "korvan.out"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "korvan.out"));
+    EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+}
+
+TEST_F(RunSkeletonTest, ThreeProcessesLeaveOnlyTheRootReport) {
+    write_input(runstream(kClean));
+    ASSERT_EQ(run().status, 0);
+    const std::string single = masked(read_text(dir_ / "korvan.out"));
+    ASSERT_FALSE(single.empty());
+
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, std::vector<std::string>{"rootDispatcher"}}) {
+        SCOPED_TRACE(extra.empty() ? "plain" : "rootDispatcher");
+        fs::remove(dir_ / "korvan.out");
+        const RunResult r = run_mpi(3, extra);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+        EXPECT_EQ(masked(read_text(dir_ / "korvan.out")), single);
+    }
+}
+
+TEST_F(RunSkeletonTest, ThreeProcessesKeepEveryReportOfAFailedRun) {
+    write_input(runstream(std::string(kClean) + "   NOSUCHKW  1\n"));
+    const RunResult r = run_mpi(3);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out", "korvan001.out",
+                                              "korvan002.out"}));
+    for (const char* name : {"korvan.out", "korvan001.out", "korvan002.out"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> lines = read_lines(dir_ / name);
+        EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
+    }
+}
+
+TEST_F(RunSkeletonTest, ThreeProcessesStopTogetherWithoutAControlFile) {
+    const RunResult r = run_mpi(3);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"ERRMSG.TMP", "ERRMSG001.TMP", "ERRMSG002.TMP"}));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "main/korvan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/units.h"
+#include "main/message_fixture.h"
+#include "main/modules.h"
+
+namespace korvan {
+namespace {
+
+using testing::file_lines;
+using testing::temp_path;
+
+class MainProgramTest : public testing::MessageFileTest {
+  protected:
+    void SetUp() override {
+        MessageFileTest::SetUp();
+        reset_run_options();
+        FILEFORM_OPT = "FIX";
+        out_path_ = temp_path("out");
+        ASSERT_TRUE(unit(UNIT_OUT).open(out_path_, OpenMode::Replace));
+    }
+    void TearDown() override {
+        unit(UNIT_OUT).close(true);
+        FILEFORM_OPT = "FIX";
+        NSRC = NGRP = NREC = NSEC = NQF = NBF = NPDMAX = NVMAX = NURB = NOLM = NPSD = NNET = IXM =
+            IYM = NAVE = NTYP = NVAL = NMAX = NYEARS = 0;
+        NHIVAL = NMXVAL = 0;
+        STORAGE_MB = 0.0f;
+        reset_run_options();
+        MessageFileTest::TearDown();
+    }
+    static void reset_run_options() {
+        DO_ANNUAL = DO_PERIOD = DO_MULTYEAR = DO_SEASONHR = DO_PLOTFILE = DO_MAXDCONT = false;
+        PM25_24H = NO2_1HR = SO2_1HR = false;
+        CONC = DEPOS = WDEP = WETDPLT = false;
+        NUMYRS = HRSREMAIN = HRSPROC = 0;
+        NUMREC = NUMGROUP = NUMOTYP = 0;
+        PRECTOT = 0.0;
+        ANNVAL.deallocate();
+        SUMANN.deallocate();
+        SUMHNH.deallocate();
+    }
+    std::vector<std::string> report() {
+        unit(UNIT_OUT).flush();
+        return file_lines(out_path_);
+    }
+    std::string out_path_;
+};
+
+TEST_F(MainProgramTest, FixedFormatLimitCheck) {
+    struct Case {
+        const char* fileform;
+        double largest;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"FIX", 9999999.99999, false},
+        {"FIX", 10000000.0, true},
+        {"FIX", -1.0E12, false},
+        {"EXP", 1.0E12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        SetUp();
+        FILEFORM_OPT = c.fileform;
+        Array<double, 2> a;
+        ASSERT_TRUE(a.allocate(3, 2));
+        a.fill(1.0);
+        a(2, 2) = c.largest;
+        check_fixed_format_limit(a);
+        const std::vector<std::string> want =
+            c.warned ? std::vector<std::string>{"W400"} : std::vector<std::string>{};
+        EXPECT_EQ(codes(), want);
+        if (c.warned) {
+            EXPECT_EQ(records()[0].substr(74), "       = EXP");
+        }
+        TearDown();
+    }
+
+    // An array not allocated, or allocated without elements, gives no warning.
+    Array<double, 3> none;
+    check_fixed_format_limit(none);
+    ASSERT_TRUE(none.allocate(0, 4, 2));
+    check_fixed_format_limit(none);
+    EXPECT_TRUE(codes().empty());
+}
+
+TEST_F(MainProgramTest, SetupAllocationReport) {
+    NSRC = 3;
+    NREC = 144;
+    NAVE = 2;
+    NMAX = 7;
+    ::testing::internal::CaptureStdout();
+    write_allocation_report(false);
+    const std::string screen = ::testing::internal::GetCapturedStdout();
+    const std::vector<std::string> r = report();
+    ASSERT_EQ(r.size(), 27u);
+    EXPECT_EQ(r[0], "  ");
+    EXPECT_EQ(r[1],
+              "   ERROR OCCURRED DURING ALLOCATION OF SETUP ARRAYS! ABORTING MODEL EXECUTION!");
+    EXPECT_EQ(r[2], "");
+    EXPECT_EQ(r[3], "   ARRAY PARAMETER SETTINGS: ");
+    EXPECT_EQ(r[4], "         NSRC   =        3");
+    EXPECT_EQ(r[6], "         NREC   =      144");
+    EXPECT_EQ(r[18], "         NAVE   =        2");
+    EXPECT_EQ(r[20], "         NVAL   =        0");
+    EXPECT_EQ(r[21], "         NHIANN =       10");
+    EXPECT_EQ(r[22], "         NMAX   =        7");
+    EXPECT_EQ(r[23], " ");
+    EXPECT_EQ(r[24], "");
+    EXPECT_EQ(r[25], "   Estimated Storage Requirements of Model =       0.0 MB of RAM.");
+    EXPECT_EQ(r[26], "");
+    EXPECT_EQ(
+        screen,
+        "  \n   ERROR OCCURRED DURING ALLOCATION OF SETUP ARRAYS! ABORTING MODEL "
+        "EXECUTION!\n\n   Estimated Storage Requirements of Model =       0.0 MB of RAM.\n\n");
+}
+
+TEST_F(MainProgramTest, ResultAllocationReport) {
+    NHIVAL = 2;
+    NMXVAL = 50;
+    NYEARS = 5;
+    STORAGE_MB = 12345.67f;
+    ::testing::internal::CaptureStdout();
+    write_allocation_report(true);
+    ::testing::internal::GetCapturedStdout();
+    const std::vector<std::string> r = report();
+    ASSERT_EQ(r.size(), 28u);
+    EXPECT_EQ(r[1], "   ERROR OCCURRED DURING ALLOCATION OF RESULT ARRAYS!");
+    EXPECT_EQ(r[19], "         NTYP   =        0");
+    EXPECT_EQ(r[20], "         NHIVAL =        2");
+    EXPECT_EQ(r[21], "         NHIANN =       10");
+    EXPECT_EQ(r[22], "         NMXVAL =       50");
+    EXPECT_EQ(r[23], "         NYEARS =        5");
+    EXPECT_EQ(r[26], "   Estimated Storage Requirements of Model =   12345.7 MB of RAM.");
+}
+
+TEST_F(MainProgramTest, AnnualRunShorterThanAYearIsARunError) {
+    DO_ANNUAL = true;
+    CONC = true;
+    NUMYRS = 0;
+    HRSREMAIN = 100;
+    HRSPROC = 100;
+    EXPECT_TRUE(end_of_run());
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(codes(), (std::vector<std::string>{"E480", "W481"}));
+    EXPECT_EQ(records()[0].substr(74), "    NUMYRS=0");
+    EXPECT_EQ(records()[1].substr(74), "         100");
+}
+
+TEST_F(MainProgramTest, MultiYearDivisionAndPeriodLimitCheck) {
+    NO2_1HR = true;
+    DO_ANNUAL = true;
+    CONC = WDEP = true;  // wet deposition without precipitation: W496
+    NUMYRS = 2;
+    NUMREC = 2;
+    NUMGROUP = 1;
+    NUMOTYP = 1;
+    NHIVAL = 2;
+    HRSPROC = 17520;
+    ASSERT_TRUE(SUMHNH.allocate(2, 1, 2));
+    ASSERT_TRUE(ANNVAL.allocate(2, 1, 1));
+    ASSERT_TRUE(SUMANN.allocate(2, 1, 1));
+    SUMHNH.fill(3.0);
+    SUMANN(1, 1, 1) = 5.0;
+    SUMANN(2, 1, 1) = 4.0E7;  // its average exceeds the fixed-format limit
+    EXPECT_TRUE(end_of_run());
+    EXPECT_FALSE(RUNERR);
+    for (double v : SUMHNH) EXPECT_DOUBLE_EQ(v, 1.5);
+    EXPECT_DOUBLE_EQ(ANNVAL(1, 1, 1), 2.5);
+    EXPECT_DOUBLE_EQ(ANNVAL(2, 1, 1), 2.0E7);
+    // W496, then one W400 from the period check; the short-term values are small.
+    EXPECT_EQ(codes(), (std::vector<std::string>{"W496", "W400"}));
+}
+
+}  // namespace
+}  // namespace korvan
