@@ -291,11 +291,9 @@ void remove_output_type(int ityp, int numotyp) {
 }  // namespace coset_detail
 
 void MODOPT() {
-    // 1. Field count.
-    if (NFLDS < 3) {
-        ERRHDL(PWAY, MODNAM, "E", "200", KWORD);
-        return;
-    }
+    // 1. Field count. Processing goes on either way: without words the limits
+    // and the concentration type still get their values.
+    if (NFLDS < 3) ERRHDL(PWAY, MODNAM, "E", "200", KWORD);
     if (NFLDS > 14) ERRHDL(PWAY, MODNAM, "W", "202", KWORD);
 
     // 2. Low-wind limits of the base model.

@@ -9,8 +9,9 @@ namespace korvan {
 
 namespace {
 
-// Steps 3 to 5: the set-up arrays, the option-dependent arrays and the
-// receptor or event arrays.
+// The starting contents of the set-up arrays: the source, group, urban and
+// output-option arrays, the arrays of the NO2 options, and the receptor or
+// event arrays.
 void VARINI_ARRAYS() {
     // Arrays that were not allocated (their option or limit is off) are skipped.
     auto fill = [](auto& a, auto v) {
@@ -39,6 +40,7 @@ void VARINI_ARRAYS() {
     fill(CATWETDEPL, 1.0);
     zero_real(PDIFF, PDIFFW, HENRY, RCLI);
     zero_real(XINIT, YINIT, ANGLE, POLYX, POLYY, PITROT, PITDEEP, AVOLUM, RADIUS, CENTX, CENTY);
+    zero_real(POLYX_CUR, POLYY_CUR);
 
     // Groups, urban areas and the background table.
     blanks(8, GRPID);

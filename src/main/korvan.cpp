@@ -69,6 +69,18 @@ FileUnit& report() {
     return unit(UNIT_OUT);
 }
 
+// Opens this process's copy of a scratch file. A copy that cannot be opened
+// ends the run at once on every process, with a non-zero status: without it
+// the messages, or the event runstream, would be lost.
+void open_scratch_file(std::string_view name, int number) {
+    const bool opened = MPIOPENPROCESSFILE(name, number);
+    if (!opened) {
+        const std::string line = "Error Opening File " + MPIPROCESSFILENAME(name) + "!  Aborting.";
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (MPIANYTRUE(!opened)) MPISTOP(1);
+}
+
 // A value written into the 12-character message detail with the layout "(I8)".
 void set_detail_i8(int value) {
     MSGDETAIL = fixed(fmt("(I8)", value).front(), 12);
@@ -221,14 +233,17 @@ bool end_of_run() {
     if ((WETDPLT || DEPOS || WDEP) && PRECTOT < 0.0001)
         ERRHDL(PWAY, MODNAM, "W", "496", "WetDepos");
 
-    if (multi_year_kind && DO_MULTYEAR && !RUNERR) {
+    // The steps that exchange data between the processes go by RUNERR as
+    // agreed by all of them, so that a run error on some processes only (a
+    // result file the root cannot write) leaves none waiting in an exchange.
+    if (multi_year_kind && DO_MULTYEAR && !MPIANYTRUE(RUNERR)) {
         RSDUMP();
         if (DO_SEASONHR && !RUNERR && CONC) season_hour_averages();
     }
 
     if (multi_year_kind && !RUNERR) multi_year_division();
 
-    if (!FATAL && !RUNERR) MPIREDUCEOUTPUT();
+    if (!MPIANYTRUE(FATAL || RUNERR)) MPIREDUCEOUTPUT();
 
     if ((DO_PERIOD || DO_ANNUAL) && !RUNERR && HRSPROC > 0) {
         if (CONC && DO_PERIOD) PERAVE();
@@ -238,7 +253,7 @@ bool end_of_run() {
         if (DO_PERPLOT) PLTANN();
     }
 
-    if (DO_MULTYEAR && !RUNERR && !multi_year_kind) RSDUMP();
+    if (DO_MULTYEAR && !multi_year_kind && !MPIANYTRUE(RUNERR)) RSDUMP();
 
     if (!(DO_MULTYEAR && multi_year_kind) && DO_SEASONHR && !RUNERR && CONC) season_hour_averages();
 
@@ -252,7 +267,7 @@ bool end_of_run() {
         OUTPUT();
     }
 
-    if (!RUNERR && DO_MAXDCONT && any_special_mode()) {
+    if (DO_MAXDCONT && any_special_mode() && !MPIANYTRUE(RUNERR)) {
         if (ISROOT && PVMRMDBG) fmt_write(unit(UNIT_PVMRMDBG), PVMRM_HEADER);
         const bool failed = !allocate_maxdcont_arrays();
         if (failed) {
@@ -321,7 +336,7 @@ void write_allocation_report(bool result_arrays) {
     out.write("  ");
     out.write(error_line);
     out.write(block);
-    out.write(" ");
+    out.write("");  // an empty free-format line
     out.write(storage);
 
     std::vector<std::string> screen{"  ", error_line};
@@ -344,7 +359,7 @@ int KORVAN_MAIN(int argc, char** argv) {
     FATAL = false;
     RUNERR = false;
     NOHEADER_SEL.fill(false);
-    MPIOPENPROCESSFILE("ERRMSG.TMP", UNIT_MSGTMP);
+    open_scratch_file("ERRMSG.TMP", UNIT_MSGTMP);
     TITLEONE.assign(TITLE_LEN, ' ');
     TITLETWO.assign(TITLE_LEN, ' ');
     DATIME();
@@ -359,7 +374,7 @@ int KORVAN_MAIN(int argc, char** argv) {
     } else {
         if (NYEARS == 0) NYEARS = 5;
         if (!EVENTRUN) {
-            MPIOPENPROCESSFILE("EVENT.TMP", UNIT_EVTMP);
+            open_scratch_file("EVENT.TMP", UNIT_EVTMP);
             EVINDEX = 0;
         }
         ALLSETUP();
@@ -420,8 +435,9 @@ int KORVAN_MAIN(int argc, char** argv) {
         }
         MPIINITIALIZEKORVAN();
 
-        // Run.
-        if (!setup_failed && !FATAL && RUN) {
+        // Run. An error recorded after the set-up check on some processes only
+        // stops the run on all of them.
+        if (!setup_failed && !MPIANYTRUE(FATAL) && RUN) {
             if (EVENTRUN) {
                 EVLOOP();
             } else {

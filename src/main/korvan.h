@@ -10,8 +10,9 @@ namespace korvan {
 // Runs the model on the control file "korvan.inp" of the working directory and
 // returns the process exit status: 0 only when the run (or the set-up-only
 // run) ended without a fatal error and without a run error. The early stops
-// (no control file; a control file without any FINISHED line) end the process
-// themselves with a non-zero status, on every process alike.
+// (no control file; a control file without any FINISHED line; a scratch file
+// that cannot be created) end the process themselves with a non-zero status,
+// on every process alike.
 int KORVAN_MAIN(int argc, char** argv);
 
 // The end of an hour run, after the hour loop: the multi-year division, the

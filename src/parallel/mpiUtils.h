@@ -14,7 +14,7 @@ inline constexpr std::size_t PROCESS_FILENAME_LEN = 256;
 // Any other rank inserts its number, zero-filled to three digits (more when the
 // process count needs them, so that every rank gets a name of its own), before
 // the last "." of the file's own name, or appends it and a final "." when that
-// has no dot: korvan.out -> korvan003.out, out.d/report -> out.d/report003.
+// has no dot: korvan.out -> "korvan003.out", out.d/report -> "out.d/report003.".
 std::string process_file_name(std::string_view name, int rank, int count);
 
 // process_file_name for this process (PROCINDEX of PROCCOUNT).

@@ -201,6 +201,7 @@ TEST_F(RunSkeletonTest, SetupOnlyRunWithoutErrors) {
     EXPECT_GT(done, exec_sum);
     EXPECT_EQ(lines[static_cast<std::size_t>(page) + 2].substr(119), "PAGE   1");
     EXPECT_EQ(find_line(lines, "A Total of            0 Fatal Error Message(s)"), setup_sum + 4);
+    EXPECT_EQ(find_line(lines, "A Total of            0 Warning Message(s)"), setup_sum + 5);
     EXPECT_EQ(find_line(lines, "Hours Were Processed"), -1);
     EXPECT_EQ(find_line(lines, "UN-successfully"), -1);
     EXPECT_EQ(lines.back(), "");
@@ -266,15 +267,72 @@ TEST_F(RunSkeletonTest, MissingControlFileStopsWithoutAReport) {
 
 TEST_F(RunSkeletonTest, ControlFileWithoutAnyFinishedLineStops) {
     write_input("CO STARTING\n   TITLEONE  Nothing finished\n");
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.screen.find("Execution time="), std::string::npos);
+        std::set<std::string> left{"korvan.inp", "korvan.out", "ERRMSG.TMP", "EVENT.TMP"};
+        if (n == 3)
+            left.insert({"korvan001.out", "korvan002.out", "ERRMSG001.TMP", "ERRMSG002.TMP",
+                         "EVENT001.TMP", "EVENT002.TMP"});
+        EXPECT_EQ(files(), left);
+        for (const char* name : {"korvan.out", "korvan002.out"}) {
+            if (n == 1 && name != std::string("korvan.out")) continue;
+            SCOPED_TRACE(name);
+            const std::vector<std::string> lines = read_lines(dir_ / name);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[lines.size() - 2], "");
+            EXPECT_EQ(lines.back(), " All KORVAN input pathways missing! Processing aborted!!!");
+            EXPECT_EQ(find_line(lines, "SETUP Finishes"), -1);
+        }
+        for (const std::string& f : files())
+            if (f != "korvan.inp") fs::remove(dir_ / f);
+    }
+}
+
+// A message scratch file that cannot be created (here a directory holds its
+// name) stops every process at once, before any report is written.
+TEST_F(RunSkeletonTest, ScratchFileThatCannotBeCreatedStopsEveryProcess) {
+    write_input(runstream(kClean));
+    fs::create_directory(dir_ / "ERRMSG.TMP");
+    RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"ERRMSG.TMP", "korvan.inp"}));
+
+    // Only rank 1 fails; the others must not wait for it.
+    fs::remove(dir_ / "ERRMSG.TMP");
+    fs::create_directory(dir_ / "ERRMSG001.TMP");
+    r = run_mpi(3);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(files(), (std::set<std::string>{"ERRMSG.TMP", "ERRMSG001.TMP", "ERRMSG002.TMP",
+                                              "korvan.inp"}));
+    EXPECT_TRUE(fs::is_empty(dir_ / "ERRMSG001.TMP"));
+}
+
+// Event runs are not built yet: an event runstream must fail, not pass for a
+// successful run that did nothing.
+TEST_F(RunSkeletonTest, EventRunstreamIsRefused) {
+    write_input(
+        "CO STARTING\n   TITLEONE  Event run\n   MODELOPT  CONC FLAT\n   AVERTIME  1\n"
+        "   POLLUTID  OTHER\n   RUNORNOT  RUN\nCO FINISHED\n"
+        "SO STARTING\n   LOCATION  STK1  POINT  0.0  0.0\n"
+        "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n   SRCGROUP  ALL\nSO FINISHED\n"
+        "ME STARTING\nME FINISHED\n"
+        "EV STARTING\n   EVENTPER  H001H0101  1  ALL  88010101  1.0\n"
+        "   EVENTLOC  H001H0101  XR= 100.0 YR= 100.0 0.0 0.0\nEV FINISHED\n"
+        "OU STARTING\nOU FINISHED\n");
     const RunResult r = run();
     ASSERT_FALSE(r.timed_out);
     EXPECT_NE(r.status, 0);
     const std::vector<std::string> lines = report();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "");
-    EXPECT_EQ(lines.back(), " All KORVAN input pathways missing! Processing aborted!!!");
-    EXPECT_EQ(find_line(lines, "SETUP Finishes"), -1);
-    EXPECT_EQ(r.screen.find("Execution time="), std::string::npos);
+    const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
+    EXPECT_GT(find_line(lines, " EV E100", fatal_list), fatal_list);
+    EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), fatal_list);
+    EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
 }
 
 TEST_F(RunSkeletonTest, ReportThatCannotBeOpenedIsNeverWritten) {

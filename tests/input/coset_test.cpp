@@ -763,7 +763,17 @@ const std::vector<ModCase>& modopt_cases() {
         {"CONC BIDOFF", nullptr, {"E 203 BIDOFF"}, nullptr},
         {"CONC NODRYDPLTX", nullptr, {}, [] { EXPECT_TRUE(NODRYDPLT_SEEN); }},
         {"CONC CONCENTRATE", nullptr, {"E 203 CONCENTRA"}, nullptr},
-        {"", nullptr, {"E 200 MODELOPT"}, [] { EXPECT_EQ(NUMOTYP, 0); }},
+        {"",
+         [] { SVMIN = WSMIN = FRANMAX = 0.0; },
+         {"E 200 MODELOPT", "W 205 CONC"},
+         [] {
+             EXPECT_EQ(NUMOTYP, 1);
+             EXPECT_TRUE(CONC);
+             EXPECT_EQ(rtrim(TYPNAME(1)), "CONC");
+             EXPECT_EQ(SVMIN, 0.2);
+             EXPECT_EQ(WSMIN, 0.2828);
+             EXPECT_EQ(FRANMAX, 1.0);
+         }},
         {"CONC NOWARN NOWARN NOWARN NOWARN NOWARN NOWARN NOWARN NOWARN NOWARN NOWARN NOWARN "
          "NOWARN",
          nullptr,
@@ -1047,6 +1057,14 @@ TEST_F(CoTest, LowWindValues) {
          0.3,
          0.5,
          0.4999},
+        {"LOWWIND1", "0.01 1.001", {"W 112       0.0100", "W 113       1.0010"}, 0.01, 1.001, 1.0},
+        {"LOWWIND1", "1.001 0.01", {"W 112       1.0010", "W 113       0.0100"}, 1.001, 0.01, 1.0},
+        {"LOWWIND2",
+         "0.3 0.5 1",
+         {"W 112       0.3000", "W 113       0.5000", "W 114       1.0000"},
+         0.3,
+         0.5,
+         1.0},
         {"LOWWIND1", "X 2", {"E 208     LOW_WIND", "E 380     LOW_WIND"}, 0.5, 2.0, 1.0},
         {"LOWWIND1", "", {"E 200     LOW_WIND"}, 0.5, 0.2828, 1.0},
     };

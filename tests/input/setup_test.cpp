@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/text.h"
@@ -571,6 +572,55 @@ TEST(Varini, RecordFormatsAreTheFixedPointForms) {
     held(FMT_PLOTFILE, "(3(1X,F13.5),3(1X,F8.2),3X,A5,2X,A8,2X,A5,5X,A8,2X,I8)");
     held(FMT_RANKFILE, "(1X,I6,1X,F13.5,1X,I8.8,2(1X,F13.5),3(1X,F7.2),2X,A8)");
     held(FMT_MAXDAILY, "(3(1X,F13.5),3(1X,F8.2),2X,A6,2X,A8,2X,I4,2X,I3,2X,I8.8,2X,A8)");
+}
+
+// Allocated set-up arrays are filled (numbers 0, texts blank, the "N" flags,
+// the depletion factors 1 and the in-stack ratios -9); absent ones stay absent.
+TEST(Varini, FillsTheAllocatedSetupArrays) {
+    const auto saved = std::make_tuple(PARMGIVEN, SRCID, GRPMEMB, CATDRYDEPL, POLYX_CUR, NO2_RATIO,
+                                       RECKIND, XR, EVNAME, QFACT);
+    PARMGIVEN.allocate(2);
+    PARMGIVEN.fill('Y');
+    SRCID.allocate(2);
+    SRCID.fill("STK1");
+    GRPMEMB.allocate(2, 1);
+    GRPMEMB.fill(1);
+    CATDRYDEPL.allocate(3);
+    CATDRYDEPL.fill(0.5);
+    POLYX_CUR.allocate(4);
+    POLYX_CUR.fill(7.0);
+    NO2_RATIO.allocate(2);
+    NO2_RATIO.fill(0.3);
+    RECKIND.allocate(2);
+    RECKIND.fill("GC");
+    XR.allocate(2);
+    XR.fill(5.0);
+    QFACT.deallocate();
+    EVENTRUN = false;
+    VARINI();
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(PARMGIVEN(i), 'N');
+        EXPECT_EQ(SRCID(i), std::string(12, ' '));
+        EXPECT_EQ(GRPMEMB(i, 1), 0);
+        EXPECT_EQ(NO2_RATIO(i), -9.0);
+        EXPECT_EQ(RECKIND(i), "  ");
+        EXPECT_EQ(XR(i), 0.0);
+    }
+    for (double v : CATDRYDEPL) EXPECT_EQ(v, 1.0);
+    for (double v : POLYX_CUR) EXPECT_EQ(v, 0.0);
+    EXPECT_FALSE(QFACT.allocated());
+
+    // An event run fills the event list and the receptors of the events.
+    EVENTRUN = true;
+    EVNAME.allocate(1);
+    EVNAME.fill("EV1");
+    XR.fill(5.0);
+    VARINI();
+    EXPECT_EQ(EVNAME(1), std::string(10, ' '));
+    EXPECT_EQ(XR(1), 0.0);
+    EVENTRUN = false;
+    std::tie(PARMGIVEN, SRCID, GRPMEMB, CATDRYDEPL, POLYX_CUR, NO2_RATIO, RECKIND, XR, EVNAME,
+             QFACT) = saved;
 }
 
 TEST(Varini, ScalarDefaults) {

@@ -111,7 +111,7 @@ TEST_F(MainProgramTest, SetupAllocationReport) {
     EXPECT_EQ(r[20], "         NVAL   =        0");
     EXPECT_EQ(r[21], "         NHIANN =       10");
     EXPECT_EQ(r[22], "         NMAX   =        7");
-    EXPECT_EQ(r[23], " ");
+    EXPECT_EQ(r[23], "");
     EXPECT_EQ(r[24], "");
     EXPECT_EQ(r[25], "   Estimated Storage Requirements of Model =       0.0 MB of RAM.");
     EXPECT_EQ(r[26], "");
