@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/prime.h"
+#include "common/console.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "common/units.h"
@@ -48,21 +49,9 @@ constexpr std::string_view PVMRM_HEADER =
     "(8X,'DATE',3X,'IREC',3X,'SRCID',6X,'DISTDOM',4X,'MAXCONC_NOx',2X,'NUMCONT  O3CONC',6X,"
     "'O3MOLES',5X,'NOxMOLES',4X,'BHORIZ',6X,'BVERT',4X,'PLUMEVOL',3X,'PercentNO2')";
 
-// Console lines. A leading '+' asks the console to overwrite the current line;
-// it is written plainly, without the control character.
-void console(std::vector<std::string> lines) {
-    if (!lines.empty() && !lines.front().empty() && lines.front().front() == '+')
-        lines.front().erase(0, 1);
-    for (const auto& l : lines) {
-        std::fwrite(l.data(), 1, l.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
-}
-
 template <class... A>
 void console_fmt(std::string_view layout, const A&... values) {
-    console(fmt(layout, values...));
+    console_progress(fmt(layout, values...));
 }
 
 FileUnit& report() {
@@ -341,7 +330,7 @@ void write_allocation_report(bool result_arrays) {
 
     std::vector<std::string> screen{"  ", error_line};
     screen.insert(screen.end(), storage.begin(), storage.end());
-    console(screen);
+    console_write(screen);
 }
 
 void check_fixed_format_limit(std::span<const double> values) {

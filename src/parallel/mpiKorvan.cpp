@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "common/fixed_format.h"
 #include "common/units.h"
 #include "main/messages.h"
@@ -17,14 +18,6 @@
 namespace korvan {
 
 namespace {
-
-void screen(const std::vector<std::string>& lines) {
-    for (const auto& l : lines) {
-        std::fwrite(l.data(), 1, l.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
-}
 
 // One element per process, 1 where `flag` is set on that process, after the
 // all-process maximum.
@@ -52,12 +45,12 @@ void MPIINITIALIZEKORVAN() {
     LASTSPLIT = NUMREC;
 
     if (NRECPROC > 0) {
-        screen(
+        console_write(
             fmt("('Process ',I3,' receptors: Count=',I6,' of Total=',I6,', First=',I6,"
                 "', Last=',I6)",
                 PROCINDEX, NRECPROC, NUMREC, RECLIST(1), RECLIST(NRECPROC)));
     } else {
-        screen(
+        console_write(
             fmt("('Process ',I3,' receptors: Count=',I6,' of Total=',I6)", PROCINDEX, 0, NUMREC));
     }
 }
@@ -73,7 +66,7 @@ void MPIREDUCEFATAL() {
         FATAL = true;
         ERRHDL("MP", "ReducF", "E", "901", rank_detail(i - 1));
         fmt_write(unit(UNIT_OUT), "(1X,'*** Fatal Error Occurred in MPI Process ',I4)", i - 1);
-        if (ISROOT) screen(fmt("(1X,'*** Fatal Error Occurred in MPI Process ',I4)", i - 1));
+        if (ISROOT) console_write(fmt("(1X,'*** Fatal Error Occurred in MPI Process ',I4)", i - 1));
     }
 }
 
@@ -85,7 +78,7 @@ void MPIREDUCERUNERR() {
         if (work[static_cast<std::size_t>(i - 1)] != 1) continue;
         RUNERR = true;
         ERRHDL("MP", "ReducR", "E", "902", rank_detail(i - 1));
-        if (ISROOT) screen(fmt("(1X,'*** Run Error Occurred in MPI Process ',I4)", i - 1));
+        if (ISROOT) console_write(fmt("(1X,'*** Run Error Occurred in MPI Process ',I4)", i - 1));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/console.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/modules/mpivars.h"
@@ -15,15 +16,6 @@
 namespace korvan {
 
 namespace {
-
-// Writes the records to the screen, one line each.
-void screen(const std::vector<std::string>& lines) {
-    for (const auto& l : lines) {
-        std::fwrite(l.data(), 1, l.size(), stdout);
-        std::fputc('\n', stdout);
-    }
-    std::fflush(stdout);
-}
 
 bool mpi_running() {
     int initialized = 0;
@@ -71,29 +63,29 @@ void MPIINITIALIZE(int argc, char** argv) {
     ISNOTROOT = !ISROOT;
     PROCLABEL = process_label(PROCINDEX, PROCCOUNT);
 
-    screen(fmt("(1X,'MPI: Index=',I3,', Count=',I3,', Worker=',A)", PROCINDEX, PROCCOUNT,
-               rtrim(WORKERNAME)));
-    screen({std::string()});
+    console_write(fmt("(1X,'MPI: Index=',I3,', Count=',I3,', Worker=',A)", PROCINDEX, PROCCOUNT,
+                      rtrim(WORKERNAME)));
+    console_write({std::string()});
 
     for (int i = 1; i < argc; ++i) {
         if (argv[i] == nullptr) continue;
         const std::string arg = fixed(argv[i], 255);
         if (rtrim(arg) != "rootDispatcher") continue;
         if (PROCCOUNT < 2) {
-            screen(
+            console_write(
                 fmt("('Cannot make root MPI process data dispatcher only',"
                     "' - not enough processes, MPI count =',I4)",
                     PROCCOUNT));
         } else {
             rootDispatcher = true;
-            screen(fmt("('Root MPI process works as data dispatcher only.')"));
+            console_write(fmt("('Root MPI process works as data dispatcher only.')"));
         }
     }
 }
 
 void MPIFINALIZE() {
     if (!mpi_running()) return;
-    screen(
+    console_write(
         fmt("('Execution time=',F10.3,' seconds, ',A)", MPI_Wtime() - STARTTIME, rtrim(PROCLABEL)));
     MPIERRCODE = MPI_Finalize();
 }
