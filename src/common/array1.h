@@ -20,7 +20,7 @@ template <class T, int R = 1>
 class Array {
     static_assert(R >= 1 && R <= 7, "rank 1 to 7");
 
-public:
+  public:
     Array() = default;
 
     // Allocates with the given extents (each >= 0) and value-initialises the
@@ -32,12 +32,17 @@ public:
         std::array<std::int64_t, R> ext{static_cast<std::int64_t>(extents)...};
         std::int64_t total = 1;
         for (int d = 0; d < R; ++d) {
-            if (ext[d] < 0) return false;
-            if (ext[d] != 0 && total > std::numeric_limits<std::int64_t>::max() / ext[d])
+            if (ext[d] < 0 ||
+                (ext[d] != 0 && total > std::numeric_limits<std::int64_t>::max() / ext[d])) {
+                deallocate();
                 return false;
+            }
             total *= ext[d];
         }
-        if (static_cast<std::uint64_t>(total) > data_.max_size()) return false;
+        if (static_cast<std::uint64_t>(total) > data_.max_size()) {
+            deallocate();
+            return false;
+        }
         try {
             std::vector<T> fresh(static_cast<std::size_t>(total));
             data_.swap(fresh);
@@ -82,7 +87,7 @@ public:
         return data_[offset(idx...)];
     }
 
-private:
+  private:
     template <class... I>
     std::size_t offset(I... idx) const {
         static_assert(sizeof...(I) == R, "one index per dimension");

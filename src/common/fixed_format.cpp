@@ -66,6 +66,13 @@ constexpr int kMaxNumWidth = 255;   // widths of numeric fields (and decimals)
 constexpr int kMaxWidth = 100000;   // widths of text fields, X and T moves
 constexpr int kMaxRepeat = 100000;  // repeat counts
 
+// A group being repeated while a layout runs: its Begin item and the
+// repetitions still to come.
+struct Frame {
+    int begin;
+    int left;
+};
+
 struct Layout {
     std::vector<Item> items;
     std::string text;         // literal texts, one after another
@@ -329,16 +336,13 @@ class Parser {
         return true;
     }
 
-    // The width: digits right after the letter (blanks allowed before them).
-    long width() { return number(); }
-
     bool value_descriptor(char u, int r) {
         out_->has_value = true;
         long total = static_cast<long>(out_->values_per_pass) + r;
         if (total > std::numeric_limits<int>::max() / 2) return bad("too many values");
         out_->values_per_pass = static_cast<int>(total);
         if (u == 'A') {
-            long w = width();
+            long w = number();
             if (w == -2 || w > kMaxWidth) return bad("A width too large");
             if (w == 0) return bad("A width of 0");
             if (w < 0 && input_) return bad("A without a width in a read layout");
@@ -353,7 +357,7 @@ class Parser {
             char v = peek_upper();
             if (v == 'S' || v == 'N') return bad("ES and EN are not supported");
         }
-        long w = width();
+        long w = number();
         if (w == -2 || w > kMaxNumWidth) return bad("width too large");
         if (w < 0) return bad("descriptor without a width");
         if (w == 0) return bad("width of 0");
@@ -482,6 +486,23 @@ int fixed_point(double x, int w, int d, char* buf) {
     return n > w ? -1 : n;
 }
 
+// The d significant digits of ax > 0, rounded, and the exponent exp10 of the
+// form 0.ddd x 10**exp10. False when the conversion fails.
+bool significant_digits(double ax, int d, char* digits, int& exp10) {
+    char tmp[kMaxNumWidth + 32];
+    auto r = std::to_chars(tmp, tmp + sizeof tmp, ax, std::chars_format::scientific, d - 1);
+    if (r.ec != std::errc()) return false;
+    // tmp: "D.DDDDe+XX" (or "De+XX" for d = 1)
+    int k = 0;
+    const char* q = tmp;
+    for (; *q != 'e'; ++q)
+        if (*q != '.') digits[k++] = *q;
+    ++q;
+    std::from_chars(*q == '+' ? q + 1 : q, r.ptr, exp10);
+    exp10 += 1;
+    return true;
+}
+
 // Ew.d (and Ew.dEe with e > 0): [-][0].ddddE+xx, with +xxx instead of E+xx for
 // an exponent beyond 99 (up to 999) in the default form.
 int exponent_form(double x, int w, int d, int e, char* buf) {
@@ -490,20 +511,8 @@ int exponent_form(double x, int w, int d, int e, char* buf) {
     int exp10 = 0;
     if (x == 0) {
         std::memset(digits, '0', static_cast<std::size_t>(d));
-    } else {
-        char tmp[kMaxNumWidth + 32];
-        auto r = std::to_chars(tmp, tmp + sizeof tmp, std::fabs(x), std::chars_format::scientific,
-                               d - 1);
-        if (r.ec != std::errc()) return -1;
-        // tmp: "D.DDDDe+XX" (or "De+XX" for d = 1)
-        int k = 0;
-        digits[k++] = tmp[0];
-        const char* q = tmp + 1;
-        if (*q == '.') ++q;
-        while (*q != 'e') digits[k++] = *q++;
-        ++q;
-        std::from_chars(*q == '+' ? q + 1 : q, r.ptr, exp10);
-        exp10 += 1;
+    } else if (!significant_digits(std::fabs(x), d, digits, exp10)) {
+        return -1;
     }
     char ex[16];
     int en = 0;
@@ -650,7 +659,41 @@ const char* op_name(Op op) {
                                 " value for a " + op_name(it.op) + " descriptor");
 }
 
+// Gw.d: the fixed form in w-4 columns and 4 blanks when the value, rounded to
+// d significant digits, lies from 0.1 to below 10**d (or is zero); the
+// exponent form otherwise.
+void general_form(Writer& out, const Item& it, double x, char* buf) {
+    if (!std::isfinite(x)) {
+        out.field(buf, non_finite(x, it.w, buf), it.w);
+        return;
+    }
+    int k = 1;  // digits before the point of the rounded value
+    if (x != 0) {
+        char digits[kMaxNumWidth + 2];
+        if (!significant_digits(std::fabs(x), it.d, digits, k) || k < 0 || k > it.d) {
+            out.field(buf, exponent_form(x, it.w, it.d, it.m, buf), it.w);
+            return;
+        }
+    }
+    const int fw = it.w - 4;
+    const int len = fw > 0 ? fixed_point(x, fw, it.d - k, buf) : -1;
+    if (len < 0) {
+        out.fill('*', static_cast<std::size_t>(it.w));
+        return;
+    }
+    out.field(buf, len, fw);
+    out.fill(' ', 4);
+}
+
 void write_value(Writer& out, const Item& it, const FmtArg& v) {
+    if (it.op == Op::G && v.kind != FmtArg::Real) {
+        // Gw.d writes an integer as Iw, a text as Aw and a logical as Lw.
+        Item as = it;
+        as.op = v.kind == FmtArg::Int ? Op::I : v.kind == FmtArg::Text ? Op::A : Op::L;
+        as.m = 1;
+        write_value(out, as, v);
+        return;
+    }
     char buf[kBuf];
     switch (it.op) {
         case Op::I:
@@ -660,70 +703,14 @@ void write_value(Writer& out, const Item& it, const FmtArg& v) {
         case Op::F:
         case Op::E:
         case Op::G: {
-            double x;
-            if (v.kind == FmtArg::Real) {
-                x = v.d;
-            } else if (v.kind == FmtArg::Int && it.op != Op::G) {
-                x = static_cast<double>(v.i);
-            } else if (v.kind == FmtArg::Int) {  // Gw.d of an integer is Iw
-                out.field(buf, integer_form(v.i, it.w, 1, buf), it.w);
-                return;
-            } else if (v.kind == FmtArg::Text && it.op == Op::G) {
-                Item a = it;
-                a.op = Op::A;
-                write_value(out, a, v);
-                return;
-            } else if (v.kind == FmtArg::Logical && it.op == Op::G) {
-                Item l = it;
-                l.op = Op::L;
-                write_value(out, l, v);
-                return;
-            } else {
-                kind_mismatch(it, v);
-            }
+            if (v.kind != FmtArg::Real && v.kind != FmtArg::Int) kind_mismatch(it, v);
+            const double x = v.kind == FmtArg::Real ? v.d : static_cast<double>(v.i);
             if (it.op == Op::F) {
                 out.field(buf, fixed_point(x, it.w, it.d, buf), it.w);
             } else if (it.op == Op::E) {
                 out.field(buf, exponent_form(x, it.w, it.d, it.m, buf), it.w);
             } else {
-                // Gw.d: fixed form in w-4 columns and 4 blanks when the value,
-                // rounded to d significant digits, lies from 0.1 to below 10**d
-                // (or is zero); the exponent form otherwise.
-                int k = 0;  // digits before the point of the rounded value
-                bool fixed = false;
-                if (!std::isfinite(x)) {
-                    out.field(buf, non_finite(x, it.w, buf), it.w);
-                    return;
-                }
-                if (x == 0) {
-                    fixed = true;
-                    k = 1;
-                } else {
-                    char tmp[kMaxNumWidth + 32];
-                    auto r = std::to_chars(tmp, tmp + sizeof tmp, std::fabs(x),
-                                           std::chars_format::scientific, it.d - 1);
-                    const char* q = tmp;
-                    while (q < r.ptr && *q != 'e') ++q;
-                    int e10 = 0;
-                    if (q < r.ptr) {
-                        ++q;
-                        std::from_chars(*q == '+' ? q + 1 : q, r.ptr, e10);
-                    }
-                    k = e10 + 1;
-                    fixed = k >= 0 && k <= it.d;
-                }
-                if (!fixed) {
-                    out.field(buf, exponent_form(x, it.w, it.d, it.m, buf), it.w);
-                    return;
-                }
-                int fw = it.w - 4;
-                int len = fw > 0 ? fixed_point(x, fw, it.d - k, buf) : -1;
-                if (len < 0) {
-                    out.fill('*', static_cast<std::size_t>(it.w));
-                    return;
-                }
-                out.field(buf, len, fw);
-                out.fill(' ', 4);
+                general_form(out, it, x, buf);
             }
             return;
         }
@@ -754,10 +741,6 @@ void write_value(Writer& out, const Item& it, const FmtArg& v) {
 }
 
 void run_output(const Layout& L, Writer& out, std::span<const FmtArg> values) {
-    struct Frame {
-        int begin;
-        int left;
-    };
     std::array<Frame, kMaxDepth + 1> stack;
     int depth = 0;
     std::size_t vi = 0;
@@ -1002,10 +985,6 @@ ReadResult run_input(const Layout& L, const RecordSource& next, int wanted,
     std::string rec;
     if (!next(rec)) return failure("end of the records", true);
     const int target = wanted < 0 ? L.values_per_pass : wanted;
-    struct Frame {
-        int begin;
-        int left;
-    };
     std::array<Frame, kMaxDepth + 1> stack;
     int depth = 0;
     int vi = 0;

@@ -19,8 +19,9 @@
 // is used up while values remain a new record begins and output continues from
 // the last top-level group (with its repeat count), or from the start when
 // there is none. nX and Tc only move: a record ends with the last character
-// written. An F, E or G descriptor takes an integer value as a real; any other
-// mismatch of value and descriptor throws std::invalid_argument.
+// written. F and E take an integer value as a real; G writes an integer as Iw,
+// a text as Aw and a logical as Lw; any other mismatch of value and descriptor
+// throws std::invalid_argument.
 #pragma once
 
 #include <cstdint>

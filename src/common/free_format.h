@@ -41,8 +41,8 @@ class ListReader {
     using Source = std::function<bool(std::string&)>;
     explicit ListReader(Source next_record) : next_(std::move(next_record)) {}
 
-    // Fills the targets in order. End: the records ended before the first
-    // target... or before the last (targets read so far keep their values);
+    // Fills the targets in order. End: the records ended before every target
+    // was filled (targets read so far keep their values);
     // Error: a value that does not convert to its target's type (targets before
     // it keep the values read, it and those after it are unchanged).
     ListStatus read(std::vector<ListTarget> targets);

@@ -23,7 +23,9 @@ inline std::string_view trim(std::string_view s) {
 }
 
 // Equality of two fixed-length texts: trailing blanks do not count.
-inline bool text_eq(std::string_view a, std::string_view b) { return rtrim(a) == rtrim(b); }
+inline bool text_eq(std::string_view a, std::string_view b) {
+    return rtrim(a) == rtrim(b);
+}
 
 // The text padded with blanks or cut to exactly n characters.
 inline std::string fixed(std::string_view s, std::size_t n) {
@@ -41,6 +43,8 @@ inline std::string upper(std::string_view s) {
 }
 
 // True when the text is empty or all blanks.
-inline bool is_blank(std::string_view s) { return rtrim(s).empty(); }
+inline bool is_blank(std::string_view s) {
+    return rtrim(s).empty();
+}
 
 }  // namespace korvan

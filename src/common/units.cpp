@@ -11,10 +11,18 @@ bool FileUnit::open(const std::string& path, OpenMode mode) {
     close();
     const char* how = "r";
     switch (mode) {
-        case OpenMode::Replace: how = "w+"; break;
-        case OpenMode::Old: how = "r"; break;
-        case OpenMode::OldRW: how = "r+"; break;
-        case OpenMode::Append: how = "a+"; break;
+        case OpenMode::Replace:
+            how = "w+";
+            break;
+        case OpenMode::Old:
+            how = "r";
+            break;
+        case OpenMode::OldRW:
+            how = "r+";
+            break;
+        case OpenMode::Append:
+            how = "a+";
+            break;
     }
     fp_ = std::fopen(path.c_str(), how);
     if (fp_ == nullptr) return false;

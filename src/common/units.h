@@ -21,7 +21,7 @@ enum class OpenMode {
 };
 
 class FileUnit {
-public:
+  public:
     FileUnit() = default;
     FileUnit(const FileUnit&) = delete;
     FileUnit& operator=(const FileUnit&) = delete;
@@ -49,7 +49,7 @@ public:
     // Closes the unit; with remove_file the file is deleted as well.
     void close(bool remove_file = false);
 
-private:
+  private:
     std::FILE* fp_ = nullptr;
     std::string path_;
     bool last_was_read_ = false;

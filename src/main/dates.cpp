@@ -2,11 +2,11 @@
 // latitude.
 #include "main/dates.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
 #include "main/modules.h"
@@ -22,68 +22,6 @@ constexpr int DAYS_BEFORE[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
 
 bool is_leap(int year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-// An integer right-justified in 4 columns, asterisks when it does not fit.
-std::string i4(int value) {
-    std::string d = std::to_string(value);
-    if (d.size() > 4) return "****";
-    return std::string(4 - d.size(), ' ') + d;
-}
-
-// Reads a fixed-point field of the given width with `decimals` implied
-// decimals: blanks are ignored (an all-blank field is 0), an explicit "."
-// overrides the implied decimals, and an exponent may follow as E or D with a
-// signed integer, or as a bare sign and integer. False when the text is not a
-// number.
-bool read_fixed_point(std::string_view field, int decimals, double& value) {
-    std::string t;
-    for (char c : field)
-        if (c != ' ') t += c;
-    value = 0.0;
-    if (t.empty()) return true;
-
-    std::size_t i = 0;
-    bool neg = false;
-    if (t[i] == '+' || t[i] == '-') neg = t[i++] == '-';
-    std::string digits;
-    int frac = 0;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            digits += c;
-            if (point) ++frac;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits.empty()) return false;
-
-    int exp = 0;
-    if (i < t.size()) {
-        const char c = t[i];
-        if (c == 'E' || c == 'e' || c == 'D' || c == 'd')
-            ++i;
-        else if (c != '+' && c != '-')
-            return false;
-        bool eneg = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) eneg = t[i++] == '-';
-        if (i == t.size()) return false;
-        for (; i < t.size(); ++i) {
-            if (t[i] < '0' || t[i] > '9') return false;
-            if (exp < 1000) exp = exp * 10 + (t[i] - '0');
-        }
-        if (eneg) exp = -exp;
-    }
-    const int scale = exp - (point ? frac : decimals);
-    // The digits with the decimal point placed by the scale.
-    const std::string text = digits + "e" + std::to_string(scale);
-    value = std::strtod(text.c_str(), nullptr);
-    if (neg) value = -value;
-    return std::isfinite(value);
 }
 
 }  // namespace
@@ -104,7 +42,7 @@ void JULIAN(int year, int month, int day, int& jday) {
     if (is_leap(year)) {
         jday = DAYS_BEFORE[month] + day + (month > 2 ? 1 : 0);
     } else if (month == 2 && day > 28) {
-        ERRHDL(PWAY, "JULIAN", "E", "370", "YR= " + i4(year));
+        ERRHDL(PWAY, "JULIAN", "E", "370", fmt("('YR= ',I4)", year)[0]);
         RUNERR = true;
         jday = 60;
     } else {
@@ -173,11 +111,12 @@ void DCDLAT() {
         ERRHDL("ME", "DCDLAT", "E", "382", detail);
         RUNERR = true;
     }
-    double xlat = 0.0;
-    if (!read_fixed_point(std::string_view(lat).substr(0, 9), 1, xlat)) {
+    // The first 9 characters as F9.1: blanks ignored, one implied decimal.
+    std::vector<ReadValue> got;
+    if (!read_fixed("(F9.1)", std::string_view(lat).substr(0, 9), got).ok) {
         ERRHDL("ME", "DCDLAT", "E", "382", detail);
         RUNERR = true;
-    } else if (xlat > 90.0 || xlat < 0.0) {
+    } else if (got[0].d > 90.0 || got[0].d < 0.0) {
         ERRHDL("ME", "DCDLAT", "E", "381", detail);
         RUNERR = true;
     }

@@ -24,7 +24,9 @@ TEST(Array, OneBasedColumnMajorOrder) {
 
 TEST(Array, RefusesOverflowingOrNegativeSizes) {
     Array<double, 2> a;
+    ASSERT_TRUE(a.allocate(2, 2));
     EXPECT_FALSE(a.allocate(INT64_MAX / 2, 4));
+    EXPECT_FALSE(a.allocated());
     EXPECT_FALSE(a.allocate(-1, 4));
     EXPECT_FALSE(a.allocated());
     EXPECT_TRUE(a.allocate(0, 4));

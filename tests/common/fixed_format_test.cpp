@@ -30,7 +30,7 @@ struct OutCase {
 // Expected texts were checked against gfortran 12 (write with the same format).
 const std::vector<OutCase>& output_cases() {
     static const std::vector<OutCase> cases = {
-        // --- Layouts given by the Parts -------------------------------------------
+        // --- Layouts of the report, the messages and the result files ------------
         {"(2(I2.2,'/'),I2.2)", {1, 9, 24}, {"01/09/24"}},
         {"(2(I2.2,':'),I2.2)", {13, 5, 0}, {"13:05:00"}},
         {"(I8)", {298}, {"     298"}},
@@ -170,6 +170,7 @@ const std::vector<OutCase>& output_cases() {
         {"(I20)", {std::numeric_limits<long long>::min()}, {"-9223372036854775808"}},
         // --- Fw.d -------------------------------------------------------------------
         {"(F6.4)", {0.4}, {"0.4000"}},
+        {"(F8.2)", {0.79}, {"    0.79"}},
         {"(F5.4)", {0.4}, {".4000"}},
         {"(F4.4)", {0.4}, {"****"}},
         {"(F6.4)", {-0.4}, {"-.4000"}},
@@ -241,7 +242,8 @@ const std::vector<OutCase>& output_cases() {
         {"(G5.1)", {0.5}, {"*****"}},
         {"(G6.1)", {0.5}, {".5    "}},
         {"(G13.5)", {-0.0}, {"  -0.0000    "}},
-        {"(G13.5)", {12}, {"           12"}},  // an integer value: Iw
+        {"(G13.5)", {12}, {"           12"}},         // an integer value: Iw
+        {"(G5.1,G3.1)", {"ab", true}, {"   ab  T"}},  // a text: Aw, a logical: Lw
         // --- Aw and A -----------------------------------------------------------------
         {"(A3)", {"abcdef"}, {"abc"}},
         {"(A8)", {"abc"}, {"     abc"}},

@@ -1,5 +1,5 @@
 // MESSAGE_STATE: message counters. The message table itself lives with the
-// message handler (main/errhdl).
+// message handler (main/message_table.h).
 #pragma once
 
 #include <string>
