@@ -388,3 +388,15 @@ TEST_F(RunSkeletonTest, ThreeProcessesStopTogetherWithoutAControlFile) {
 }
 
 }  // namespace
+
+// A runstream with input errors: the whole report (run date and time masked)
+// and the error listing are compared with files checked by hand.
+TEST_F(RunSkeletonTest, ReportAndErrorListingOfARunstreamWithInputErrors) {
+    const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "input_errors";
+    fs::copy_file(golden / "korvan.inp", dir_ / "korvan.inp");
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(masked(read_text(dir_ / "korvan.out")), read_text(golden / "korvan.out"));
+    EXPECT_EQ(read_text(dir_ / "errors.lst"), read_text(golden / "errors.lst"));
+    EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out", "errors.lst"}));
+}
