@@ -26,14 +26,7 @@ using testing::temp_path;
 
 using Lines = std::vector<std::string>;
 
-// A message record as "PW T CODE LINE MODULE DETAIL" with the columns trimmed.
-std::string brief(const std::string& r) {
-    EXPECT_EQ(r.size(), 86u) << r;
-    if (r.size() < 86) return r;
-    return r.substr(0, 2) + " " + r.substr(3, 1) + " " + r.substr(4, 3) + " " +
-           std::string(trim(r.substr(7, 8))) + " " + std::string(trim(r.substr(16, 6))) + " " +
-           std::string(trim(r.substr(74, 12)));
-}
+using testing::brief;
 
 // CO lines fed one by one to COCARD, with the model state of a fresh run:
 // limits of NSRC 3, NREC 4, NAVE 4, NTYP 4, NURB 2, NO3F 4 and their arrays.

@@ -19,14 +19,7 @@ namespace {
 using testing::file_lines;
 using testing::temp_path;
 
-// A message record as "PW T CODE LINE MODULE DETAIL" with the columns trimmed.
-std::string brief(const std::string& r) {
-    EXPECT_EQ(r.size(), 86u) << r;
-    if (r.size() < 86) return r;
-    return r.substr(0, 2) + " " + r.substr(3, 1) + " " + r.substr(4, 3) + " " +
-           std::string(trim(r.substr(7, 8))) + " " + std::string(trim(r.substr(16, 6))) + " " +
-           std::string(trim(r.substr(74, 12)));
-}
+using testing::brief;
 
 // The skeleton of a runstream: every pathway's STARTING and FINISHED, in order.
 const std::vector<std::string> kSkeleton = {

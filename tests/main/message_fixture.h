@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "common/units.h"
 #include "main/modules.h"
 
@@ -33,6 +34,15 @@ inline std::vector<std::string> file_lines(const std::string& path) {
     std::ifstream in(path);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
+}
+
+// A message record as "PW T CODE LINE MODULE DETAIL" with the columns trimmed.
+inline std::string brief(const std::string& r) {
+    EXPECT_EQ(r.size(), 86u) << r;
+    if (r.size() < 86) return r;
+    return r.substr(0, 2) + " " + r.substr(3, 1) + " " + r.substr(4, 3) + " " +
+           std::string(trim(r.substr(7, 8))) + " " + std::string(trim(r.substr(16, 6))) + " " +
+           std::string(trim(r.substr(74, 12)));
 }
 
 class MessageFileTest : public ::testing::Test {
