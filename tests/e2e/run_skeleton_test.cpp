@@ -400,3 +400,15 @@ TEST_F(RunSkeletonTest, ReportAndErrorListingOfARunstreamWithInputErrors) {
     EXPECT_EQ(read_text(dir_ / "errors.lst"), read_text(golden / "errors.lst"));
     EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out", "errors.lst"}));
 }
+
+// A set-up-only runstream with a mix of valid CO options and a few warnings:
+// the whole report (run date and time masked) is compared with a file checked
+// by hand, messages and option labels included.
+TEST_F(RunSkeletonTest, ReportOfARunstreamWithCoOptionsAndWarnings) {
+    const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "co_options";
+    fs::copy_file(golden / "korvan.inp", dir_ / "korvan.inp");
+    const RunResult r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(masked(read_text(dir_ / "korvan.out")), read_text(golden / "korvan.out"));
+    EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+}
