@@ -2,13 +2,22 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace korvan {
 
 bool FileUnit::open(const std::string& path, OpenMode mode) {
     close();
+    // A file that must exist is read as a file of records: a directory, a
+    // device or a pipe in its place (which may never end, or block the open
+    // itself) is refused like a missing file.
+    if (mode == OpenMode::Old || mode == OpenMode::OldRW) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return false;
+    }
     const char* how = "r";
     switch (mode) {
         case OpenMode::Replace:
@@ -46,8 +55,11 @@ void FileUnit::write(const std::vector<std::string>& records) {
     for (const auto& r : records) write(r);
 }
 
-bool FileUnit::read(std::string& line) {
+bool FileUnit::read(std::string& line, std::size_t max_len) {
     line.clear();
+    // One character more than asked for is kept, so that the line end's
+    // carriage return of a record of exactly max_len characters is recognised.
+    const std::size_t keep = max_len < std::string::npos ? max_len + 1 : max_len;
     read_error_ = false;
     if (fp_ == nullptr) return false;
     if (!last_was_read_) {
@@ -62,10 +74,11 @@ bool FileUnit::read(std::string& line) {
         return false;
     }
     while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
+        if (line.size() < keep) line.push_back(static_cast<char>(c));
         c = std::fgetc(fp_);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_len) line.resize(max_len);
     if (c == EOF) std::clearerr(fp_);
     return true;
 }

@@ -15,8 +15,8 @@ namespace korvan {
 
 enum class OpenMode {
     Replace,  // create, or truncate an existing file; read and write
-    Old,      // the file must exist; read only
-    OldRW,    // the file must exist; read and write, writes appended
+    Old,      // the file must exist as a regular file; read only
+    OldRW,    // the file must exist as a regular file; read and write, writes appended
     Append,   // create if missing, keep contents; writes appended
 };
 
@@ -37,8 +37,9 @@ class FileUnit {
     void write(const std::vector<std::string>& records);
 
     // Reads the next record into line, without its line end. False at the end
-    // of the file or on a closed unit.
-    bool read(std::string& line);
+    // of the file or on a closed unit. Characters beyond the first max_len of a
+    // record are read past but not kept.
+    bool read(std::string& line, std::size_t max_len = std::string::npos);
     // True when the last failed read was a read error rather than the end.
     bool read_error() const { return read_error_; }
 

@@ -86,7 +86,7 @@ std::string zero_padded(long long v, std::size_t n) {
 // follows reports the pathways that were not completed (E125).
 bool read_runstream_line() {
     std::string line;
-    if (!unit(UNIT_INP).read(line)) return false;
+    if (!unit(UNIT_INP).read(line, static_cast<std::size_t>(RUNST_LEN))) return false;
     RUNST1 = fixed(line, RUNST_LEN);
     return true;
 }
@@ -250,6 +250,9 @@ void SETUP() {
         LWRUPR();
         DEFINE();
         GETFLD();
+        // A line with more fields than are kept (E109) goes on with the fields
+        // taken: no handler may look past them.
+        NFLDS = std::min(NFLDS, MAXFLDS);
 
         // Echo to the report; the OU FINISHED line only up to the keyword columns.
         if (ECHOON) {

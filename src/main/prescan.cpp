@@ -110,7 +110,7 @@ int qualifier_size(std::string_view word, bool annual_allowed) {
 // Reads the next line of the unit into the runstream state and splits it.
 bool read_line(FileUnit& u) {
     std::string line;
-    if (!u.read(line)) return false;
+    if (!u.read(line, static_cast<std::size_t>(RUNST_LEN))) return false;
     RUNST1 = fixed(line, RUNST_LEN);
     QVRUNST1TORUNST();
     LWRUPR();
@@ -330,7 +330,8 @@ void count_points(int& cur, int& limit) {
         return;
     }
     for (int i = VALSTART; i <= nf; ++i) {
-        ++cur;
+        // A count beyond the 32-bit range (after a huge XYINC) cannot be followed.
+        if (!add_count(cur, 1)) NETBAD = true;
         double v = 0.0;
         if (!number(i, v)) NETBAD = true;
     }
@@ -340,7 +341,11 @@ void count_points(int& cur, int& limit) {
 // END: the network's receptors join the count.
 void network_end(std::string_view modnam) {
     if (!NETBAD) {
-        if (!add_count(NREC, static_cast<long long>(CURNX) * CURNY)) {
+        // A negative number of points generates none: it must not take
+        // receptors of other networks off the count.
+        const long long points =
+            static_cast<long long>(std::max(CURNX, 0)) * static_cast<long long>(std::max(CURNY, 0));
+        if (!add_count(NREC, points)) {
             ERRHDL(PWAY, modnam, "E", "219", LINENETID);
             NETBAD = true;
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -237,6 +238,20 @@ TEST_F(SetupTest, EmptyRunstreamAbortsSetup) {
     run({});
     EXPECT_TRUE(SETUP_ABORTED);
     EXPECT_EQ(messages(), std::vector<std::string>{"   E 125 0 SETUP 00000"});
+}
+
+TEST_F(SetupTest, LineOfTooManyFieldsReachesItsHandlerWithTheFieldsTaken) {
+    // 151 fields: the handler sees the 150 taken, field 151 is never read.
+    std::string line = "CO MODELOPT CONC";
+    for (int i = 0; i < 148; ++i) line += " X";
+    NTYP = 1;
+    run(with(kSkeleton, 1, {line}));
+    const auto m = messages();
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[0], "CO E 109 2 DEFINE 150");
+    EXPECT_EQ(m[1], "CO W 202 2 MODOPT MODELOPT");
+    EXPECT_EQ(std::count(m.begin(), m.end(), "CO E 203 2 MODOPT X"), 147);
+    EXPECT_EQ(NUMOTYP, 1);
 }
 
 TEST_F(SetupTest, FastAreaSetsTheDistanceLimit) {

@@ -423,6 +423,16 @@ TEST_F(Prescan, ReceptorNetworks) {
          re({L("RE", "GRIDCART", "G1 STA"), L("RE", "", "G1 XPNTS 1 2Q"), L("RE", "", "G1 YPNTS 1"),
              L("RE", "", "G1 END"), L("RE", "DISCPOLR", "S1 100 90")}),
          counts(1, 1, 2, 1)},
+        {"a negative XYINC count adds no receptors",
+         re({L("RE", "GRIDCART", "G1 STA"), L("RE", "", "G1 XYINC 0 -3 1 0 4 1"),
+             L("RE", "", "G1 END"), L("RE", "GRIDCART", "G2 STA"),
+             L("RE", "", "G2 XYINC 0 5 1 0 5 1"), L("RE", "", "G2 END")}),
+         counts(25, 2, 5, 5)},
+        {"DDIR after a GDIR count of the largest integer",
+         re({L("RE", "GRIDPOLR", "P1 STA"), L("RE", "", "P1 DIST 100"),
+             L("RE", "", "P1 GDIR 2147483647 10 10"), L("RE", "", "P1 DDIR 90"),
+             L("RE", "", "P1 END")}),
+         counts(1, 1, 1, 2147483647)},
         {"grid of more receptors than a 32-bit count holds",
          re({L("RE", "GRIDCART", "BIG STA"), L("RE", "", "BIG XYINC 0 50000 1 0 50000 1"),
              L("RE", "", "BIG END")}),
@@ -468,6 +478,18 @@ TEST_F(Prescan, MissingIncludedFile) {
          L("SO", "LOCATION", "S1 POINT 0 0")});
     EXPECT_EQ(messages(), std::vector<std::string>{"E500 2 PREINC INCFILE"});
     EXPECT_EQ(NSRC, 1);
+}
+
+TEST_F(Prescan, IncludedNameThatIsNoRegularFileIsNotOpened) {
+    // A directory or a device (which may never end) is refused as unopenable.
+    for (const char* name : {".", "/dev/null"}) {
+        SCOPED_TRACE(name);
+        run({L("SO", "STARTING"), L("SO", "INCLUDED", name), L("SO", "LOCATION", "S1 POINT 0 0")});
+        EXPECT_EQ(messages(), std::vector<std::string>{"E500 2 PREINC INCFILE"});
+        EXPECT_FALSE(RUNERR);
+        EXPECT_EQ(NSRC, 1);
+        unit(UNIT_INP).close();
+    }
 }
 
 }  // namespace
