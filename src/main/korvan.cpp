@@ -455,11 +455,18 @@ int KORVAN_MAIN(int argc, char** argv) {
                   "Successfully ***',/,4X,'************************************',/)");
     }
 
+    // An error listing that was asked for and cannot be created makes the run
+    // end with a failure status, so that it is not taken for a clean run.
+    bool listing_failed = false;
     if (ISROOT && DO_ERRORFIL) {
         FileUnit& listing = unit(UNIT_ERRLST);
-        if (listing.open(std::string(trim(ERRORFIL_NAME)), OpenMode::Replace)) {
+        const std::string name(trim(ERRORFIL_NAME));
+        if (listing.open(name, OpenMode::Replace)) {
             MSGWRT();
             listing.close();
+        } else {
+            listing_failed = true;
+            console_write({" Error Opening the Error Listing File: " + name});
         }
     }
 
@@ -470,7 +477,7 @@ int KORVAN_MAIN(int argc, char** argv) {
     unit(UNIT_MSGTMP).close(true);
     unit(UNIT_EVTMP).close(true);
 
-    const int status = (FATAL || RUNERR || ALLOCERR || close_down) ? 1 : 0;
+    const int status = (FATAL || RUNERR || ALLOCERR || close_down || listing_failed) ? 1 : 0;
     MPIFINALIZE();
     close_all_units();
     return status;

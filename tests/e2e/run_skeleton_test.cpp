@@ -412,3 +412,14 @@ TEST_F(RunSkeletonTest, ReportOfARunstreamWithCoOptionsAndWarnings) {
     EXPECT_EQ(masked(read_text(dir_ / "korvan.out")), read_text(golden / "korvan.out"));
     EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
 }
+
+// A clean run whose error listing cannot be created does not end as a success.
+TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheRun) {
+    write_input(runstream(std::string(kClean) + "   ERRORFIL  nodir/listing.lst\n"));
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find("Error Opening the Error Listing File: nodir/listing.lst"),
+              std::string::npos);
+    EXPECT_NE(find_line(report(), "*** KORVAN Finishes Successfully ***"), -1);
+}
