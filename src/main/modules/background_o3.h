@@ -20,6 +20,7 @@ inline double O3CONC = -999.0;          // the hour's ozone
 inline int O3LINE = 0;                  // records read from the ozone file
 inline int NO3VAL = 0;                  // O3VALUES values stored so far over all lines
 inline std::string O3VUNITS(200, ' ');  // units of the O3VALUES values ("PPM", "PPB", "UG/M3")
+inline std::string BGUNITS(200, ' ');   // units of the background values ("PPM", "PPB", "UG/M3")
 
 inline Array<double> O3TABLE;  // (NO3F) O3VALUES ozone table
 inline Array<double> BGTABLE;  // (NBF) table of non-hourly background values

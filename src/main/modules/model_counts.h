@@ -10,4 +10,9 @@ inline int NUMGROUP = 0;  // source groups defined
 inline int NUMAVPER = 0;  // short-term averaging periods selected
 inline int NUMOTYP = 0;   // output types selected
 
+// Sources by kind, counted by the source checks at the end of the SO pathway.
+inline int NCAPSRC = 0;  // POINTCAP sources
+inline int NHORSRC = 0;  // POINTHOR sources
+inline int NURBSRC = 0;  // urban sources
+
 }  // namespace korvan
