@@ -8,8 +8,6 @@
 
 namespace korvan {
 
-inline int NOLMGRPS = 0;  // OLM groups defined
-
 inline Array<std::string> OLMGRPID;  // (NOLM) OLM group identifier (8 characters)
 inline Array<Logical> INOLMGRP;      // (NSRC) the source belongs to some OLM group
 inline Array<int, 2> OLMMEMB;        // (NSRC, NOLM) 1 where the source belongs to the group

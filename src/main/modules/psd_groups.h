@@ -9,8 +9,6 @@
 
 namespace korvan {
 
-inline int NPSDGRPS = 0;  // PSD groups defined
-
 inline Array<std::string> PSDTYPE;   // (NSRC) PSD class "IC", "NB" or "RB" (2 characters)
 inline Array<std::string> PSDGRPID;  // (NPSD) PSD group identifier (8 characters)
 inline Array<Logical> INPSDGRP;      // (NSRC) the source belongs to some PSD group
