@@ -29,8 +29,8 @@ class SoTest : public MessageFileTest {
         KWCOUNT_SO.fill(0);
         for (bool* b : {&EVENTRUN, &OLM, &PVMRM, &PSDCREDIT, &MULTURBAN, &URBANSEEN, &URBSRCALL})
             *b = false;
-        for (int* n : {&NSEC, &NQF, &NBF, &NO3F, &NPDMAX, &NEVE, &NOLM, &NURB, &NPSD, &NVMAX,
-                       &NNET, &IXM, &IYM, &NARC})
+        for (int* n : {&NSEC, &NQF, &NBF, &NO3F, &NPDMAX, &NEVE, &NOLM, &NURB, &NPSD, &NVMAX, &NNET,
+                       &IXM, &IYM, &NARC})
             *n = 0;
         NSRC = 6;
         NREC = 2;
@@ -46,6 +46,7 @@ class SoTest : public MessageFileTest {
         NUMSRC = NUMGROUP = NUMAVPER = NUMOTYP = 0;
         ISRC = IGROUP = 0;
         FLATSRCS = ROMBERG = false;
+        BGUNITS.assign(200, ' ');
         MODELOPTS.fill(std::string(9, ' '));
     }
     void TearDown() override {
