@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/array1.h"
 #include "common/text.h"
 #include "input/coset_detail.h"
 #include "input/setup.h"
@@ -18,8 +17,8 @@ constexpr std::size_t GRPID_LEN = 8;  // characters of a group identifier
 
 // The group of the current line, as the group definition found or made it.
 struct GroupLine {
-    int index = 0;      // 0: the line stops here
-    bool newly = false; // the line defines the group
+    int index = 0;       // 0: the line stops here
+    bool newly = false;  // the line defines the group
 };
 
 // The group definition shared by SRCGROUP, OLMGROUP and PSDGROUP: field
@@ -29,8 +28,9 @@ struct GroupLine {
 // whatever line it appears again. An ID longer than the stored identifier is
 // refused, since it could never be found again and each of its lines would
 // make a new group.
-GroupLine define_group(std::string_view modnam, bool all_only_alone, Array<std::string>& ids,
-                       int& count, int limit, std::string_view limit_code) {
+template <class IdArray>
+GroupLine define_group(std::string_view modnam, bool all_only_alone, IdArray& ids, int& count,
+                       int limit, std::string_view limit_code) {
     if (NFLDS <= 2) {
         ERRHDL(PWAY, modnam, "E", "200", KWORD);
         return {};
@@ -182,8 +182,8 @@ void URBANS() {
 
     const int iurb = URBIDX;
     for (int i = first; i <= NFLDS; ++i)
-        for_each_named_source(MODNAM, rtrim(std::string_view(FLDTXT(i))),
-                              SourceField::HyphenRange, [iurb](int isrc) {
+        for_each_named_source(MODNAM, rtrim(std::string_view(FLDTXT(i))), SourceField::HyphenRange,
+                              [iurb](int isrc) {
                                   URBFLAG(isrc) = 'Y';
                                   URBMEMB(isrc, iurb) = 1;
                               });

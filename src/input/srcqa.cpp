@@ -46,8 +46,8 @@ int qualifier_count(std::string_view q) {
         int count;
     };
     static constexpr Entry table[] = {
-        {"SEASON", 4},   {"MONTH", 12},    {"HROFDY", 24},   {"WSPEED", 6},
-        {"SEASHR", 96},  {"HRDOW", 72},    {"HRDOW7", 168},  {"SHRDOW", 288},
+        {"SEASON", 4},    {"MONTH", 12},   {"HROFDY", 24},    {"WSPEED", 6},
+        {"SEASHR", 96},   {"HRDOW", 72},   {"HRDOW7", 168},   {"SHRDOW", 288},
         {"SHRDOW7", 672}, {"MHRDOW", 864}, {"MHRDOW7", 2016},
     };
     for (const auto& e : table)

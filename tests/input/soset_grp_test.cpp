@@ -267,7 +267,11 @@ TEST_F(GroupTest, UrbanSources) {
          {"SO URBANSRC STK1 NOSUCH"},
          {"SO E 300 1 URBANS URBANSRC"},
          "YNNNNN | STK1 | "},
-        {"no parameters", false, false, {"SO URBANSRC"}, {"SO E 200 1 URBANS URBANSRC"},
+        {"no parameters",
+         false,
+         false,
+         {"SO URBANSRC"},
+         {"SO E 200 1 URBANS URBANSRC"},
          "NNNNNN |  | "},
         {"two areas",
          true,
@@ -317,17 +321,18 @@ TEST_F(GroupTest, No2Ratios) {
         std::vector<double> ratios;  // STK1, STK2, STK10
     } cases[] = {
         {"one source", {"SO NO2RATIO STK1 0.5"}, {}, {0.5, -9, -9}},
-        {"out of range is stored", {"SO NO2RATIO STK1 1.5"}, {"SO E 336 1 NO2RAT STK1"},
+        {"out of range is stored",
+         {"SO NO2RATIO STK1 1.5"},
+         {"SO E 336 1 NO2RAT STK1"},
          {1.5, -9, -9}},
-        {"repeat field", {"SO NO2RATIO STK1 2*0.5"}, {"SO E 208 1 NO2RAT NO2RATIO"},
-         {-9, -9, -9}},
-        {"repeat of one", {"SO NO2RATIO STK1 1*0.5"}, {"SO E 208 1 NO2RAT NO2RATIO"},
-         {-9, -9, -9}},
-        {"two ratios", {"SO NO2RATIO STK1 0.5 0.6"}, {"SO E 202 1 NO2RAT NO2RATIO"},
-         {-9, -9, -9}},
+        {"repeat field", {"SO NO2RATIO STK1 2*0.5"}, {"SO E 208 1 NO2RAT NO2RATIO"}, {-9, -9, -9}},
+        {"repeat of one", {"SO NO2RATIO STK1 1*0.5"}, {"SO E 208 1 NO2RAT NO2RATIO"}, {-9, -9, -9}},
+        {"two ratios", {"SO NO2RATIO STK1 0.5 0.6"}, {"SO E 202 1 NO2RAT NO2RATIO"}, {-9, -9, -9}},
         {"no ratio", {"SO NO2RATIO STK1"}, {"SO E 201 1 NO2RAT NO2RATIO"}, {-9, -9, -9}},
         {"no parameters", {"SO NO2RATIO"}, {"SO E 200 1 NO2RAT NO2RATIO"}, {-9, -9, -9}},
-        {"unknown source", {"SO NO2RATIO NOSUCH 0.5"}, {"SO E 300 1 NO2RAT NO2RATIO"},
+        {"unknown source",
+         {"SO NO2RATIO NOSUCH 0.5"},
+         {"SO E 300 1 NO2RAT NO2RATIO"},
          {-9, -9, -9}},
         {"range, each checked",
          {"SO NO2RATIO STK2-STK10 1.2"},
@@ -337,7 +342,9 @@ TEST_F(GroupTest, No2Ratios) {
          {"SO NO2RATIO STK2-STK10 X"},
          {"SO E 208 1 NO2RAT NO2RATIO"},
          {-9, -9, -9}},
-        {"range out of order", {"SO NO2RATIO STK10-STK2 0.5"}, {"SO E 203 1 NO2RAT SRCRANGE"},
+        {"range out of order",
+         {"SO NO2RATIO STK10-STK2 0.5"},
+         {"SO E 203 1 NO2RAT SRCRANGE"},
          {-9, -9, -9}},
     };
     for (const auto& c : cases) {
@@ -347,8 +354,7 @@ TEST_F(GroupTest, No2Ratios) {
         run(c.lines);
         EXPECT_EQ(messages(), c.messages);
         for (int isrc = 1; isrc <= 3; ++isrc)
-            EXPECT_DOUBLE_EQ(NO2_RATIO(isrc), c.ratios[static_cast<std::size_t>(isrc - 1)])
-                << isrc;
+            EXPECT_DOUBLE_EQ(NO2_RATIO(isrc), c.ratios[static_cast<std::size_t>(isrc - 1)]) << isrc;
     }
 }
 

@@ -128,9 +128,7 @@ TEST_F(SrcqaTest, CompletenessOfEachSourcesInputs) {
              NPD(2) = NPD(3) = 1;
          },
          {"SO E 242 0 SRCQA STK1"}},
-        {"deposition with a gas velocity for all sources",
-         [] { DDEP = DO_GASDEPVD = true; },
-         {}},
+        {"deposition with a gas velocity for all sources", [] { DDEP = DO_GASDEPVD = true; }, {}},
         {"deposition with gas data",
          [] {
              DDEP = true;
@@ -160,8 +158,14 @@ TEST_F(SrcqaTest, PolygonSizeAndCentroid) {
         {"square counter-clockwise", {0, 10, 10, 0}, {0, 0, 10, 10}, 4, {}, 10.0, 5.0, 5.0},
         {"offset rectangle", {100, 120, 120, 100}, {50, 50, 55, 55}, 4, {}, 10.0, 110.0, 52.5},
         {"collinear", {0, 5, 10}, {0, 5, 10}, 3, {"SO E 266 0 SRCQA STK1"}, 0.0, 0.0, 0.0},
-        {"a vertex missing", {0, 0, 10, 10}, {0, 10, 10, 0}, 3, {"SO E 265 0 SRCQA STK1"}, -1.0,
-         -1.0, -1.0},
+        {"a vertex missing",
+         {0, 0, 10, 10},
+         {0, 10, 10, 0},
+         3,
+         {"SO E 265 0 SRCQA STK1"},
+         -1.0,
+         -1.0,
+         -1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,8 +298,8 @@ TEST_F(SrcqaTest, No2OptionsNeedUniqueOlmGroupsRatesAndRatios) {
     QS(2) = -1.0;
     NO2_RATIO(1) = NO2_RATIO(2) = 0.1;  // STK3 keeps "not given"
     SRCQA();
-    EXPECT_EQ(messages(), (Lines{"SO E 282 0 SRCQA STK1", "SO E 338 0 SRCQA STK2",
-                                 "SO E 336 0 SRCQA STK3"}));
+    EXPECT_EQ(messages(),
+              (Lines{"SO E 282 0 SRCQA STK1", "SO E 338 0 SRCQA STK2", "SO E 336 0 SRCQA STK3"}));
 }
 
 TEST_F(SrcqaTest, BackgroundValuesAndUnits) {
@@ -306,10 +310,8 @@ TEST_F(SrcqaTest, BackgroundValuesAndUnits) {
         Lines messages;
         const char* units;
     } cases[] = {
-        {"CO", 4, false, {}, "PPM"},
-        {"NO2", 4, false, {}, "PPB"},
-        {"SO2", 4, false, {}, "PPB"},
-        {"PM25", 3, false, {"SO E 238 0 SRCQA NBF =     4"}, "UG/M3"},
+        {"CO", 4, false, {}, "PPM"},  {"NO2", 4, false, {}, "PPB"},
+        {"SO2", 4, false, {}, "PPB"}, {"PM25", 3, false, {"SO E 238 0 SRCQA NBF =     4"}, "UG/M3"},
         {"CO", 4, true, {}, "PPB"},  // BACKUNIT PPB read
     };
     for (const auto& c : cases) {
@@ -359,8 +361,8 @@ class SoGroupRunstream : public testing::SoTest {
     std::string members(int igrp) {
         std::string s;
         for (int isrc = 1; isrc <= NUMSRC; ++isrc)
-            if (GRPMEMB(isrc, igrp) == 1) s += (s.empty() ? "" : " ") +
-                                               std::string(rtrim(std::string_view(SRCID(isrc))));
+            if (GRPMEMB(isrc, igrp) == 1)
+                s += (s.empty() ? "" : " ") + std::string(rtrim(std::string_view(SRCID(isrc))));
         return s;
     }
 };
@@ -370,20 +372,11 @@ TEST_F(SoGroupRunstream, GroupsMetAgainAndSourcesInNoGroup) {
     release_model_arrays();
     ALLSETUP();
     ASSERT_FALSE(ALLOCERR);
-    feed({"SO STARTING",
-          "SO LOCATION STK1 POINT 0 0 0",
-          "SO LOCATION STK2 POINT 10 0 0",
-          "SO LOCATION STK3 POINT 20 0 0",
-          "SO SRCPARAM STK1 1 30 400 10 2",
-          "SO SRCPARAM STK2 1 30 400 10 2",
-          "SO SRCPARAM STK3 1 30 400 10 2",
-          "SO SRCGROUP G1 STK1",
-          "SO SRCGROUP G2 STK2",
-          "SO SRCGROUP G1 STK3",
-          "SO SRCGROUP LONGGROUP STK1",
-          "SO SRCGROUP EMPTY",
-          "SO SRCGROUP EMPTY NOSUCH",
-          "SO FINISHED"});
+    feed({"SO STARTING", "SO LOCATION STK1 POINT 0 0 0", "SO LOCATION STK2 POINT 10 0 0",
+          "SO LOCATION STK3 POINT 20 0 0", "SO SRCPARAM STK1 1 30 400 10 2",
+          "SO SRCPARAM STK2 1 30 400 10 2", "SO SRCPARAM STK3 1 30 400 10 2", "SO SRCGROUP G1 STK1",
+          "SO SRCGROUP G2 STK2", "SO SRCGROUP G1 STK3", "SO SRCGROUP LONGGROUP STK1",
+          "SO SRCGROUP EMPTY", "SO SRCGROUP EMPTY NOSUCH", "SO FINISHED"});
     EXPECT_EQ(messages(), (Lines{"SO E 203 11 SOGRP LONGGROUP", "SO E 201 12 SOGRP SRCGROUP",
                                  "SO W 319 14 SRCQA EMPTY"}));
     ASSERT_EQ(NUMGROUP, 3);
@@ -400,14 +393,9 @@ TEST_F(SoGroupRunstream, OlmGroupAllBeforeTheLastLocation) {
     ALLSETUP();
     ASSERT_FALSE(ALLOCERR);
     NO2_RATIO.fill(0.1);
-    feed({"SO STARTING",
-          "SO LOCATION STK1 POINT 0 0 0",
-          "SO OLMGROUP ALL",
-          "SO LOCATION STK2 POINT 10 0 0",
-          "SO SRCPARAM STK1 1 30 400 10 2",
-          "SO SRCPARAM STK2 1 30 400 10 2",
-          "SO SRCGROUP ALL",
-          "SO FINISHED"});
+    feed({"SO STARTING", "SO LOCATION STK1 POINT 0 0 0", "SO OLMGROUP ALL",
+          "SO LOCATION STK2 POINT 10 0 0", "SO SRCPARAM STK1 1 30 400 10 2",
+          "SO SRCPARAM STK2 1 30 400 10 2", "SO SRCGROUP ALL", "SO FINISHED"});
     EXPECT_EQ(messages(), Lines{"SO E 140 3 OLMGRP OLMGROUP ALL"});
     EXPECT_EQ(members(1), "STK1 STK2");
     NOLM = 0;

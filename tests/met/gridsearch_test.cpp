@@ -26,9 +26,9 @@ TEST(GridSearch, LocateBelowInsideAndAboveTheGrid) {
         int n2;
         int j;
     } cases[] = {
-        {-1.0, NGLEVHT, 0},  {-1e30, NGLEVHT, 0}, {0.0, NGLEVHT, 1},   {0.49, NGLEVHT, 1},
+        {-1.0, NGLEVHT, 0},  {-1e30, NGLEVHT, 0}, {0.0, NGLEVHT, 1},     {0.49, NGLEVHT, 1},
         {0.5, NGLEVHT, 2},   {25.0, NGLEVHT, 8},  {4999.9, NGLEVHT, 86}, {5000.0, NGLEVHT, 86},
-        {1e30, NGLEVHT, 86}, {600.0, 29, 28},     {599.9, 29, 28},      {750.0, 29, 28},
+        {1e30, NGLEVHT, 86}, {600.0, 29, 28},     {599.9, 29, 28},       {750.0, 29, 28},
         {549.9, 29, 27},     {-0.1, 29, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(locate(c.x, 1, c.n2), c.j) << c.x << " over 1.." << c.n2;
