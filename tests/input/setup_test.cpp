@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -261,11 +262,16 @@ TEST_F(SetupTest, FastAreaSetsTheDistanceLimit) {
 }
 
 TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
+    // The event, save and initial files live in the temporary directory.
+    const std::string events = temp_path("events");
+    const std::string save = temp_path("save");
+    const std::string init = temp_path("init");
+    std::ofstream(init) << "restart";
     run({"CO STARTING",
          "   TITLEONE  Event Copy",
-         "   EVENTFIL  events.inp",
-         "   SAVEFILE  save.fil",
-         "   INITFILE  init.fil",
+         "   EVENTFIL  " + events,
+         "   SAVEFILE  " + save,
+         "   INITFILE  " + init,
          "   MULTYEAR  5",
          "   RUNORNOT  NOT   ",
          "** comment",
@@ -284,8 +290,12 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
          "OU STARTING",
          "   RECTABLE  1 FIRST",
          "OU FINISHED"});
+    unit(UNIT_EVFILE).close(true);
+    unit(UNIT_INIT).close(true);
+    std::remove(save.c_str());
     EXPECT_EQ(messages(),
-              (std::vector<std::string>{"CO E 130 9 COCARD MODELOPT", "CO E 130 9 COCARD AVERTIME",
+              (std::vector<std::string>{"CO E 145 6 MYEAR MULTYEAR", "CO E 130 9 COCARD MODELOPT",
+                                        "CO E 130 9 COCARD AVERTIME",
                                         "CO E 130 9 COCARD POLLUTID"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
