@@ -269,8 +269,7 @@ void DEBOPT() {
         ERRHDL(PWAY, MODNAM, "E", "500", "DBGFIL");
         return;
     }
-    if (DBGMETEOR &&
-        !unit(UNIT_METDBG).open(std::string(rtrim(METEORDBGFILE)), OpenMode::Replace))
+    if (DBGMETEOR && !unit(UNIT_METDBG).open(std::string(rtrim(METEORDBGFILE)), OpenMode::Replace))
         ERRHDL(PWAY, MODNAM, "E", "500", "DBMFIL");
 }
 
@@ -285,7 +284,7 @@ bool open_restart_files() {
 
     // The initial file must not be one the run replaces: the clash is found
     // before anything is created, so the file to resume from stays intact.
-    if (DO_INITFILE && DO_SAVEFILE &&
+    if (DO_INITFILE && DO_SAVEFILE && !init.empty() &&
         (same_file(init, save1) || (two_saves && same_file(init, save2)))) {
         ERRHDL(PWAY, "COCARD", "E", "590", "");
         return true;

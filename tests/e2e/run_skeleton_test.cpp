@@ -474,8 +474,7 @@ TEST_F(RunSkeletonTest, EventRestartAndDebugFilesOnOneAndThreeProcesses) {
          "   EVENTFIL  ev.inp  BADWORD\n   DEBUGOPT  DEPOS\n   SAVEFILE  run.sav\n"
          "   INITFILE  ./run.sav\n   RUNORNOT  RUN\n",
          true,
-         {"CO E194 DEBOPT DEPOSDBG", "CO E590 COCARD", "MP E901 ReducF 0",
-          "CO W203 EVNTFL EVPARM"},
+         {"CO E194 DEBOPT DEPOSDBG", "CO E590 COCARD", "MP E901 ReducF 0", "CO W203 EVNTFL EVPARM"},
          {"ev.inp", "run.sav"},
          {"ev.inp"}},
         {"an event file in a missing directory",
@@ -514,8 +513,7 @@ TEST_F(RunSkeletonTest, EventRestartAndDebugFilesOnOneAndThreeProcesses) {
                 for (const char* other : {"korvan001.out", "korvan002.out"}) {
                     SCOPED_TRACE(other);
                     const std::vector<std::string> lines = read_lines(dir_ / other);
-                    EXPECT_EQ(setup_records(lines),
-                              (std::vector<std::string>{"MP E901 ReducF 0"}));
+                    EXPECT_EQ(setup_records(lines), (std::vector<std::string>{"MP E901 ReducF 0"}));
                     EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), 0);
                 }
             }

@@ -521,6 +521,14 @@ const std::vector<Case>& cases() {
              EXPECT_TRUE(DO_INITFILE);
              EXPECT_FALSE(unit(UNIT_INIT).is_open());
          }},
+        {"names too long for both: no clash of two blank names",
+         true,
+         nullptr,
+         {"CO SAVEFILE " + kLong, "CO INITFILE " + kLong},
+         true,
+         {"CO E 291 1 SAVEFL 200", "CO E 291 2 INITFL 200", "CO E 500 2 COCARD SAVEFILE"},
+         {},
+         nullptr},
         {"the clash off the root: no message, nothing opened",
          false,
          [] { write_file("run.sav", kRestart); },

@@ -293,10 +293,9 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
     unit(UNIT_EVFILE).close(true);
     unit(UNIT_INIT).close(true);
     std::remove(save.c_str());
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"CO E 145 6 MYEAR MULTYEAR", "CO E 130 9 COCARD MODELOPT",
-                                        "CO E 130 9 COCARD AVERTIME",
-                                        "CO E 130 9 COCARD POLLUTID"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "CO E 145 6 MYEAR MULTYEAR", "CO E 130 9 COCARD MODELOPT",
+                              "CO E 130 9 COCARD AVERTIME", "CO E 130 9 COCARD POLLUTID"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
                                              "   RUNORNOT  NOT",
