@@ -363,7 +363,8 @@ void finish_pathway() {
             ERRHDL(PWAY, FINMOD, "E", "193", "CO O3VALUES");
     }
 
-    // 3. The restart files are not created or opened here yet.
+    // 3. The restart files, on the root process.
+    if (!coset_detail::open_restart_files()) return;
 
     // 4. SCREEN allows a single 1-hour period only; without any short-term
     // period there is none to run.

@@ -26,6 +26,13 @@ int field_length(int i);
 // is left alone for an illegal character.
 bool read_double(int i, double& value);
 
+// CO FINISHED on the root process: creates the save files empty and opens the
+// initial file on UNIT_INIT for the restart reader. An initial file that is one
+// of the save files gives E590 and nothing is created or opened. False when a
+// file cannot be created or opened (E500): the finishing checks end there.
+// True at once on the other processes.
+bool open_restart_files();
+
 // The single record a one-item layout writes, e.g. "(I8)" or "(F6.4)".
 template <class T>
 std::string fmt1(std::string_view layout, const T& value) {

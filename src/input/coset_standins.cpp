@@ -6,11 +6,6 @@
 
 namespace korvan {
 
-void EVNTFL() {}
-void SAVEFL() {}
-void MYEAR() {}
-void DEBOPT() {}
-
 void GDSEAS() {}
 void GDDEF() {}
 void GDLAND() {}

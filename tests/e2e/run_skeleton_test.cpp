@@ -425,3 +425,102 @@ TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheRun) {
               std::string::npos);
     EXPECT_NE(find_line(report(), "*** KORVAN Finishes Successfully ***"), -1);
 }
+
+namespace {
+
+// The message records a report lists in its set-up summary, as
+// "PW Tnnn MODULE DETAIL" (the fatal list, then the warning list).
+std::vector<std::string> setup_records(const std::vector<std::string>& lines) {
+    std::vector<std::string> r;
+    const int from = find_line(lines, "*** Message Summary For KORVAN Model Setup ***");
+    const int to = find_line(lines, "*** SETUP Finishes", from + 1);
+    if (from < 0 || to < 0) return r;
+    auto trimmed = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    for (int i = from; i < to; ++i) {
+        const std::string& l = lines[static_cast<std::size_t>(i)];
+        if (l.size() != 87 || l[0] != ' ' || l[23] != ':') continue;
+        r.push_back(trimmed(l.substr(1, 2) + " " + l.substr(4, 4) + " " + trimmed(l.substr(17, 6)) +
+                            " " + trimmed(l.substr(75, 12))));
+    }
+    return r;
+}
+
+const std::string kRestartBytes = std::string("\x08\0\0\0resumed!\x08\0\0\0", 16);
+
+struct FileCase {
+    const char* name;
+    std::string co;                     // CO lines between POLLUTID and FINISHED
+    bool fails;                         // the set-up fails
+    std::vector<std::string> root;      // the root's set-up records
+    std::set<std::string> files;        // files left besides korvan.inp and the reports
+    std::set<std::string> empty_files;  // of these, the ones left empty
+};
+
+// The event, restart and debug files of runs on one and on three processes:
+// only the root creates files and reports the root's messages; every process
+// fails the set-up with it.
+TEST_F(RunSkeletonTest, EventRestartAndDebugFilesOnOneAndThreeProcesses) {
+    const std::vector<FileCase> cases = {
+        {"files named and created",
+         "   EVENTFIL\n   SAVEFILE  s1.sav  5  s2.sav\n   DEBUGOPT  METEOR  met.dbg  MODEL\n"
+         "   RUNORNOT  NOT\n",
+         false,
+         {"CO W207 EVNTFL EVENTFIL"},
+         {"EVENTS.INP", "s1.sav", "s2.sav", "MODEL.DBG", "met.dbg"},
+         {"EVENTS.INP", "s1.sav", "s2.sav", "met.dbg"}},
+        {"INITFILE naming the SAVEFILE with ./, with other root-only messages",
+         "   EVENTFIL  ev.inp  BADWORD\n   DEBUGOPT  DEPOS\n   SAVEFILE  run.sav\n"
+         "   INITFILE  ./run.sav\n   RUNORNOT  RUN\n",
+         true,
+         {"CO E194 DEBOPT DEPOSDBG", "CO E590 COCARD", "MP E901 ReducF 0", "CO W203 EVNTFL EVPARM"},
+         {"ev.inp", "run.sav"},
+         {"ev.inp"}},
+        {"an event file in a missing directory",
+         "   EVENTFIL  nodir/ev.inp\n   RUNORNOT  NOT\n",
+         true,
+         {"CO E500 EVNTFL EVENTFIL", "MP E901 ReducF 0"},
+         {},
+         {}},
+        {"a missing INITFILE",
+         "   INITFILE  none.sav\n   RUNORNOT  RUN\n",
+         true,
+         {"CO E500 COCARD INITFILE", "MP E901 ReducF 0"},
+         {},
+         {}},
+    };
+    for (const FileCase& c : cases) {
+        for (const int n : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", processes: " + std::to_string(n));
+            for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+            write_input(runstream("   TITLETWO  Files\n" + c.co));
+            std::ofstream(dir_ / "run.sav", std::ios::binary) << kRestartBytes;
+            const RunResult r = n == 1 ? run() : run_mpi(n);
+            ASSERT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status != 0, c.fails);
+
+            // The restart file to resume from is never touched.
+            EXPECT_EQ(read_text(dir_ / "run.sav"), kRestartBytes);
+            std::set<std::string> left = c.files;
+            left.insert({"korvan.inp", "korvan.out", "run.sav"});
+            if (c.fails && n == 3) left.insert({"korvan001.out", "korvan002.out"});
+            EXPECT_EQ(files(), left);
+            for (const std::string& f : c.empty_files) EXPECT_EQ(fs::file_size(dir_ / f), 0u) << f;
+
+            EXPECT_EQ(setup_records(report()), c.root);
+            if (c.fails && n == 3) {
+                for (const char* other : {"korvan001.out", "korvan002.out"}) {
+                    SCOPED_TRACE(other);
+                    const std::vector<std::string> lines = read_lines(dir_ / other);
+                    EXPECT_EQ(setup_records(lines), (std::vector<std::string>{"MP E901 ReducF 0"}));
+                    EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), 0);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -278,11 +279,16 @@ TEST_F(SetupTest, FastAreaSetsTheDistanceLimit) {
 }
 
 TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
+    // The event, save and initial files live in the temporary directory.
+    const std::string events = temp_path("events");
+    const std::string save = temp_path("save");
+    const std::string init = temp_path("init");
+    std::ofstream(init) << "restart";
     run({"CO STARTING",
          "   TITLEONE  Event Copy",
-         "   EVENTFIL  events.inp",
-         "   SAVEFILE  save.fil",
-         "   INITFILE  init.fil",
+         "   EVENTFIL  " + events,
+         "   SAVEFILE  " + save,
+         "   INITFILE  " + init,
          "   MULTYEAR  5",
          "   RUNORNOT  NOT   ",
          "** comment",
@@ -301,13 +307,16 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
          "OU STARTING",
          "   RECTABLE  1 FIRST",
          "OU FINISHED"});
+    unit(UNIT_EVFILE).close(true);
+    unit(UNIT_INIT).close(true);
+    std::remove(save.c_str());
     // No source arrays are allocated here, so the LOCATION line finds no slot.
     EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "CO E 130 9 COCARD MODELOPT", "CO E 130 9 COCARD AVERTIME",
-                              "CO E 130 9 COCARD POLLUTID", "SO E 232 11 SOLOCA 0",
-                              "SO E 140 12 SOCARD SRCGROUP", "SO E 130 12 SOCARD SRCPARAM",
-                              "SO E 130 12 SOCARD SRCGROUP", "SO E 130 12 SOCARD SRCPARAM",
-                              "SO E 248 12 SOCARD NUMSRC=0"}));
+                              "CO E 145 6 MYEAR MULTYEAR", "CO E 130 9 COCARD MODELOPT",
+                              "CO E 130 9 COCARD AVERTIME", "CO E 130 9 COCARD POLLUTID",
+                              "SO E 232 11 SOLOCA 0", "SO E 140 12 SOCARD SRCGROUP",
+                              "SO E 130 12 SOCARD SRCPARAM", "SO E 130 12 SOCARD SRCGROUP",
+                              "SO E 130 12 SOCARD SRCPARAM", "SO E 248 12 SOCARD NUMSRC=0"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
                                              "   RUNORNOT  NOT",

@@ -66,7 +66,13 @@ inline bool DBGMODEL = false;
 inline bool DBGMETEOR = false;
 inline bool PVMRMDBG = false;
 inline bool DEPOSDBG = false;
-inline std::string PVMRMDBGFILE(200, ' ');  // PVMRM debug listing name
+inline std::string MODELDBGFILE(200, ' ');   // MODEL debug listing name
+inline std::string METEORDBGFILE(200, ' ');  // METEOR debug listing name
+inline std::string PVMRMDBGFILE(200, ' ');   // PVMRM debug listing name
+
+// Detail level of the event file's EVENTOUT line (CO EVENTFIL): "SOCONT" or
+// "DETAIL", 6 characters.
+inline std::string EVENTDETAIL(6, ' ');
 
 // Pollutant, decay and NO2 settings.
 inline std::string POLLUTID = "undefine";  // 8 characters; no pollutant test matches the default
