@@ -11,16 +11,9 @@ void SAVEFL() {}
 void MYEAR() {}
 void DEBOPT() {}
 
-void GDSEAS() {}
-void GDDEF() {}
-void GDLAND() {}
-void GVSUBD() {}
-
 void O3VAL() {}
 void O3VALS() {}
 void O3FIL() {}
 void OZON_UNIT() {}
-void NO2STK() {}
-void NO2EQ() {}
 
 }  // namespace korvan
