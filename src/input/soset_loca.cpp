@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "input/coset_detail.h"
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/messages.h"
@@ -41,7 +42,120 @@ bool range_in_order(std::string_view low, std::string_view high) {
     return !(h.prefix < l.prefix || h.number < l.number || h.suffix < l.suffix);
 }
 
+// The source types a LOCATION line may give.
+constexpr std::string_view SOURCE_TYPES[] = {"POINT",    "POINTCAP", "POINTHOR",
+                                             "VOLUME",   "AREA",     "AREAPOLY",
+                                             "AREACIRC", "LINE",     "OPENPIT"};
+
+bool known_type(std::string_view type) {
+    for (auto t : SOURCE_TYPES)
+        if (text_eq(type, t)) return true;
+    return false;
+}
+
+// Reads field i into value; E208 when it is not one number.
+bool read_coordinate(int i, double& value) {
+    if (coset_detail::read_double(i, value)) return true;
+    ERRHDL(PWAY, "SOLOCA", "E", "208", KWORD);
+    return false;
+}
+
+// The base elevation of source isrc from field i, when the line has it.
+void read_elevation(int isrc, int i) {
+    ZS(isrc) = 0.0;
+    if (NFLDS < i) {
+        if (ELEV) ERRHDL(PWAY, "SOLOCA", "W", "205", "ZS = 0.0");
+        return;
+    }
+    if (FLATSRCS && text_eq(FLDTXT(i), "FLAT")) {
+        FLATSRC(isrc) = true;
+        ++NFLATSRC;
+        return;
+    }
+    double z = 0.0;
+    if (!read_coordinate(i, z)) return;
+    ZS(isrc) = z;
+    // Every source type, LINE included: a missing elevation is refused and a
+    // FEET elevation is converted, so that all sources stand in metres.
+    if (z < -9998.99) {
+        ERRHDL(PWAY, "SOLOCA", "E", "249", rtrim(SRCID(isrc)));
+    } else if (text_eq(SOELEVUNIT, "FEET")) {
+        ZS(isrc) = z * 0.3048;
+    }
+}
+
 }  // namespace
+
+void SOLOCA() {
+    // 1. Field count, by the type.
+    const bool line = NFLDS >= 4 && text_eq(FLDTXT(4), "LINE");
+    const int fewest = line ? 8 : 6;
+    const int most = line ? 9 : 7;
+    if (NFLDS < 3) {
+        ERRHDL(PWAY, "SOLOCA", "E", "200", KWORD);
+        return;
+    }
+    if (NFLDS < fewest) {
+        ERRHDL(PWAY, "SOLOCA", "E", "201", KWORD);
+        return;
+    }
+    if (NFLDS > most) {
+        ERRHDL(PWAY, "SOLOCA", "E", "202", KWORD);
+        return;
+    }
+
+    // 2. The identifier: at most 12 characters, not BACKGROUND, not yet defined.
+    const std::string_view id = rtrim(FLDTXT(3));
+    if (id.size() > ID_LEN || id == "BACKGROUND") {
+        ERRHDL(PWAY, "SOLOCA", "E", "230", id.substr(0, ID_LEN));
+        return;
+    }
+    int found_at = 0;
+    bool found = false;
+    SINDEX(SRCID, NUMSRC, id, found_at, found);
+    if (found) {
+        ERRHDL(PWAY, "SOLOCA", "E", "310", id);
+        return;
+    }
+
+    // 3. A slot for the source.
+    const int isrc = ISRC + 1;
+    if (isrc > NSRC) {
+        ERRHDL(PWAY, "SOLOCA", "E", "232", coset_detail::fmt1("(I8)", NSRC));
+        return;
+    }
+
+    // 4 to 6. The type. A refused type leaves the source undefined and the
+    // running index where it was, so no later line is given to this slot.
+    std::string type = fixed(rtrim(FLDTXT(4)), 8);
+    if (text_eq(type, "OPEN_PIT") || text_eq(type, "OPEN-PIT")) type = fixed("OPENPIT", 8);
+    if (!known_type(type)) {
+        ERRHDL(PWAY, "SOLOCA", "E", "203", "SRCTYP");
+        return;
+    }
+    ISRC = isrc;
+    SRCID(isrc) = fixed(id, ID_LEN);
+    SRCTYP(isrc) = type;
+    if ((text_eq(type, "POINTCAP") || text_eq(type, "POINTHOR")) && !BETA)
+        ERRHDL(PWAY, "SOLOCA", "E", "199", rtrim(type));
+
+    // 7. Coordinates.
+    if (line) {
+        read_coordinate(5, LINEX1(isrc));
+        read_coordinate(6, LINEY1(isrc));
+        read_coordinate(7, LINEX2(isrc));
+        read_coordinate(8, LINEY2(isrc));
+    } else {
+        read_coordinate(5, SRCX(isrc));
+        read_coordinate(6, SRCY(isrc));
+    }
+
+    // 8. Base elevation.
+    read_elevation(isrc, line ? 9 : 7);
+
+    // 9. The source is defined.
+    ++NUMSRC;
+}
 
 void SETIDG(std::string_view id, std::string& prefix, int& number, std::string& suffix) {
     const std::string padded = fixed(id, ID_LEN);

@@ -12,6 +12,7 @@ inline bool BGHRLY = false;             // an hourly background file is used
 inline bool BGSUBHR = false;            // the hour's background is a substitute
 inline int NBGVAL = 0;                  // background table values given
 inline std::string BGVARTYP(8, ' ');    // qualifier of the background table
+inline std::string BGUNITS(200, ' ');   // units of the background values ("PPM", "PPB", "UG/M3")
 inline int BGLINE = 0;                  // records read from the background file
 inline bool USEO3VAL = false;           // an O3VALUES line was read
 inline bool O3GAP = false;              // the hour's ozone is missing

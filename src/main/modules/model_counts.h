@@ -9,5 +9,13 @@ inline int NMXVAL = 0;    // values of the MAXTABLE lists
 inline int NUMGROUP = 0;  // source groups defined
 inline int NUMAVPER = 0;  // short-term averaging periods selected
 inline int NUMOTYP = 0;   // output types selected
+inline int NOLMGRPS = 0;  // OLM groups defined
+inline int NPSDGRPS = 0;  // PSD groups defined
+
+// Sources by kind, counted on the SO pathway.
+inline int NFLATSRC = 0;  // sources with elevation FLAT
+inline int NCAPSRC = 0;   // POINTCAP sources
+inline int NHORSRC = 0;   // POINTHOR sources
+inline int NURBSRC = 0;   // sources modelled urban
 
 }  // namespace korvan
