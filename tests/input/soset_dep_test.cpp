@@ -72,6 +72,7 @@ class DepTest : public testing::SoTest {
         DBGMODEL = false;
         DO_GASDEPVD = false;
         DFAULT = NONDFAULT = false;
+        GASDRYDEP = GASWETDEP = PARTDRYDEP = PARTWETDEP = false;
         NPDMAX = 0;
         SoTest::TearDown();
     }
@@ -310,6 +311,17 @@ TEST_F(DepTest, Vdp1SettlesParticlesAndConvertsCompleteGases) {
     // A zero value leaves the gas unconverted.
     EXPECT_DOUBLE_EQ(PDIFF(4), 0.1);
     EXPECT_EQ(RCLI(4), 5.0);
+}
+
+TEST_F(DepTest, FinishedPathwayConvertsTheGasOfGasDryDeposition) {
+    KWCOUNT_CO(18) = KWCOUNT_CO(20) = 1;  // GDSEASON and GDLANUSE given
+    feed({"SO GASDEPOS S1 0.1 0.2 5 2", "SO SRCPARAM S1 1 10 300 5 1",
+          "SO SRCPARAM S2 1 10 300 5 1", "SO SRCPARAM S3 1 10 300 5 1", "SO SRCGROUP ALL",
+          "SO FINISHED"});
+    EXPECT_TRUE(GASDRYDEP);
+    EXPECT_DOUBLE_EQ(PDIFF(1), 0.1e-4);
+    EXPECT_DOUBLE_EQ(RCLI(1), 500.0);
+    EXPECT_EQ(VDPHOR, 1.0e-4);
 }
 
 TEST_F(DepTest, Vdp1LeavesGasesAloneWithAUserVelocity) {
