@@ -75,16 +75,16 @@ int type_entries() {
     if (!EMIFAC.allocated() || !TYPEMISUNITS.allocated() || !TYPOUTUNITS.allocated() ||
         !TYPPERUNITS.allocated())
         return 0;
-    return static_cast<int>(std::min({EMIFAC.extent(1), TYPEMISUNITS.extent(1),
-                                      TYPOUTUNITS.extent(1), TYPPERUNITS.extent(1)}));
+    return static_cast<int>(std::min(
+        {EMIFAC.extent(1), TYPEMISUNITS.extent(1), TYPOUTUNITS.extent(1), TYPPERUNITS.extent(1)}));
 }
 
 // The line of a unit keyword: factor, emission label, output label.
 struct UnitLine {
     double factor = 0.0;
-    std::string emis;      // field 4, upper case
-    std::string out;       // field 5, upper case
-    std::string out_yr;    // field 5 as typed, followed by "/YR"
+    std::string emis;    // field 4, upper case
+    std::string out;     // field 5, upper case
+    std::string out_yr;  // field 5 as typed, followed by "/YR"
 };
 
 bool read_unit_line(std::string_view modnam, UnitLine& u) {
@@ -246,7 +246,8 @@ void finished() {
     }
 
     // 6. The deposition kinds the inputs allow.
-    if (DO_GASDEPVD || (KWCOUNT_CO(CO_GDSEASON) > 0 && KWCOUNT_CO(CO_GDLANUSE) > 0 && given(so_slot::GASDEPOS)))
+    if (DO_GASDEPVD ||
+        (KWCOUNT_CO(CO_GDSEASON) > 0 && KWCOUNT_CO(CO_GDLANUSE) > 0 && given(so_slot::GASDEPOS)))
         GASDRYDEP = true;
     if (given(so_slot::GASDEPOS)) GASWETDEP = true;
     if ((given(so_slot::PARTDIAM) && given(so_slot::MASSFRAX) && given(so_slot::PARTDENS)) ||
@@ -302,8 +303,7 @@ void SOCARD() {
     } else if (kw("SRCPARAM")) {
         ordered(k::SRCPARAM);
         SOPARM();
-    } else if (kw("BUILDHGT") || kw("BUILDWID") || kw("BUILDLEN") || kw("XBADJ") ||
-               kw("YBADJ")) {
+    } else if (kw("BUILDHGT") || kw("BUILDWID") || kw("BUILDLEN") || kw("XBADJ") || kw("YBADJ")) {
         ordered(kw("BUILDHGT")   ? k::BUILDHGT
                 : kw("BUILDWID") ? k::BUILDWID
                 : kw("BUILDLEN") ? k::BUILDLEN

@@ -43,9 +43,8 @@ bool range_in_order(std::string_view low, std::string_view high) {
 }
 
 // The source types a LOCATION line may give.
-constexpr std::string_view SOURCE_TYPES[] = {"POINT",    "POINTCAP", "POINTHOR",
-                                             "VOLUME",   "AREA",     "AREAPOLY",
-                                             "AREACIRC", "LINE",     "OPENPIT"};
+constexpr std::string_view SOURCE_TYPES[] = {"POINT",    "POINTCAP", "POINTHOR", "VOLUME", "AREA",
+                                             "AREAPOLY", "AREACIRC", "LINE",     "OPENPIT"};
 
 bool known_type(std::string_view type) {
     for (auto t : SOURCE_TYPES)
@@ -185,8 +184,7 @@ bool ASNGRP(std::string_view id, std::string_view low, std::string_view high) {
 }
 
 bool for_each_named_source(std::string_view modnam, std::string_view field, SourceField how,
-                           const std::function<void(int)>& apply,
-                           std::string_view range_detail) {
+                           const std::function<void(int)>& apply, std::string_view range_detail) {
     bool hyphen = false;
     std::string before;
     std::string after;

@@ -26,9 +26,9 @@ struct TypeRule {
 };
 
 constexpr TypeRule TYPE_RULES[] = {
-    {"POINT", 8, 8, PPARM},    {"POINTCAP", 8, 8, PPARM}, {"POINTHOR", 8, 8, PPARM},
-    {"VOLUME", 7, 7, VPARM},   {"AREA", 6, 9, APARM},     {"AREAPOLY", 6, 7, APPARM},
-    {"AREACIRC", 6, 8, ACPARM}, {"OPENPIT", 8, 9, OPARM}, {"LINE", 6, 7, LPARM},
+    {"POINT", 8, 8, PPARM},     {"POINTCAP", 8, 8, PPARM}, {"POINTHOR", 8, 8, PPARM},
+    {"VOLUME", 7, 7, VPARM},    {"AREA", 6, 9, APARM},     {"AREAPOLY", 6, 7, APPARM},
+    {"AREACIRC", 6, 8, ACPARM}, {"OPENPIT", 8, 9, OPARM},  {"LINE", 6, 7, LPARM},
 };
 
 std::string source_id(int isrc) {

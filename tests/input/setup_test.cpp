@@ -302,13 +302,12 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
          "   RECTABLE  1 FIRST",
          "OU FINISHED"});
     // No source arrays are allocated here, so the LOCATION line finds no slot.
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{
-                  "CO E 130 9 COCARD MODELOPT", "CO E 130 9 COCARD AVERTIME",
-                  "CO E 130 9 COCARD POLLUTID", "SO E 232 11 SOLOCA 0",
-                  "SO E 140 12 SOCARD SRCGROUP", "SO E 130 12 SOCARD SRCPARAM",
-                  "SO E 130 12 SOCARD SRCGROUP", "SO E 130 12 SOCARD SRCPARAM",
-                  "SO E 248 12 SOCARD NUMSRC=0"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "CO E 130 9 COCARD MODELOPT", "CO E 130 9 COCARD AVERTIME",
+                              "CO E 130 9 COCARD POLLUTID", "SO E 232 11 SOLOCA 0",
+                              "SO E 140 12 SOCARD SRCGROUP", "SO E 130 12 SOCARD SRCPARAM",
+                              "SO E 130 12 SOCARD SRCGROUP", "SO E 130 12 SOCARD SRCPARAM",
+                              "SO E 248 12 SOCARD NUMSRC=0"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
                                              "   RUNORNOT  NOT",

@@ -29,9 +29,10 @@ class SoTest : public MessageFileTest {
         KWCOUNT_SO.fill(0);
         for (bool* b : {&EVENTRUN, &OLM, &PVMRM, &PSDCREDIT, &MULTURBAN, &URBANSEEN, &URBSRCALL})
             *b = false;
-        for (int* n : {&NSEC, &NQF, &NBF, &NO3F, &NPDMAX, &NEVE, &NOLM, &NURB, &NPSD, &NVMAX,
-                       &NNET, &IXM, &IYM, &NARC})
+        for (int* n : {&NSEC, &NQF, &NBF, &NO3F, &NPDMAX, &NEVE, &NOLM, &NURB, &NPSD, &NVMAX, &NNET,
+                       &IXM, &IYM, &NARC})
             *n = 0;
+        NPDMAX = 1;  // one particle category, as the pre-scan counts a PARTDIAM or METHOD_2 line
         NSRC = 6;
         NREC = 2;
         NGRP = 2;
@@ -46,11 +47,12 @@ class SoTest : public MessageFileTest {
         NUMSRC = NUMGROUP = NUMAVPER = NUMOTYP = 0;
         ISRC = IGROUP = 0;
         FLATSRCS = ROMBERG = false;
+        BGUNITS.assign(200, ' ');
         MODELOPTS.fill(std::string(9, ' '));
     }
     void TearDown() override {
         release_model_arrays();
-        NSRC = NREC = NGRP = NAVE = NVAL = NTYP = NMAX = 0;
+        NSRC = NREC = NGRP = NAVE = NVAL = NTYP = NMAX = NPDMAX = 0;
         NUMSRC = NUMOTYP = 0;
         KWCOUNT_CO.fill(0);
         KWCOUNT_SO.fill(0);

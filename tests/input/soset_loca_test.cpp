@@ -27,7 +27,7 @@ TEST(Setidg, SplitsPrefixNumberAndSuffix) {
         {"FLARE", "FLARE", 0, ""},
         {"S1", "S", 1, ""},
         {"S01", "S", 1, ""},
-        {"AB123456789", "AB", 12345678, ""},    // only the first eight digits count
+        {"AB123456789", "AB", 12345678, ""},   // only the first eight digits count
         {"A1234567890X", "A", 12345678, "X"},  // the suffix follows the whole run
         {"K-9", "K-", 9, ""},
         {"", "", 0, ""},
@@ -127,6 +127,125 @@ TEST_F(NamedSources, TwoHyphensAreReportedAndSplitAtTheLast) {
 TEST_F(NamedSources, EndsAreCutToTwelveCharacters) {
     SRCID(6) = fixed("ABCDEFGHIJKL", 12);
     EXPECT_EQ(named("ABCDEFGHIJKLM", SourceField::IdOrRange), std::vector<int>{6});
+}
+
+// ---- LOCATION ------------------------------------------------------------------
+
+class Location : public testing::SoTest {
+  protected:
+    void TearDown() override {
+        ELEV = true;
+        FLATSRCS = BETA = false;
+        SoTest::TearDown();
+    }
+    // SO STARTING, then the lines.
+    void run(const Lines& lines) {
+        line("SO STARTING");
+        feed(lines);
+    }
+};
+
+TEST_F(Location, StoresIdentifierTypeCoordinatesAndElevation) {
+    run({"SO LOCATION Stk1 POINT 10.5 -20 30", "SO LOCATION R1 LINE 1 2 3 4 5",
+         "SO LOCATION P1 OPEN-PIT 7 8 9", "SO LOCATION P2 OPEN_PIT 0 0 0",
+         "SO LOCATION C1 AREACIRCLE 1 1 1"});
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(NUMSRC, 5);
+    EXPECT_EQ(ISRC, 5);
+    EXPECT_EQ(std::string_view(SRCID(1)), "STK1        ");
+    EXPECT_EQ(std::string_view(SRCTYP(1)), "POINT   ");
+    EXPECT_EQ(SRCX(1), 10.5);
+    EXPECT_EQ(SRCY(1), -20.0);
+    EXPECT_EQ(ZS(1), 30.0);
+    EXPECT_EQ(LINEX1(2), 1.0);
+    EXPECT_EQ(LINEY1(2), 2.0);
+    EXPECT_EQ(LINEX2(2), 3.0);
+    EXPECT_EQ(LINEY2(2), 4.0);
+    EXPECT_EQ(ZS(2), 5.0);
+    EXPECT_EQ(rtrim(SRCTYP(3)), "OPENPIT");
+    EXPECT_EQ(rtrim(SRCTYP(4)), "OPENPIT");
+    EXPECT_EQ(rtrim(SRCTYP(5)), "AREACIRC");
+}
+
+TEST_F(Location, MissingElevationIsZeroAndWarnedUnderElev) {
+    run({"SO LOCATION S1 POINT 0 0"});
+    ELEV = false;
+    line("SO LOCATION S2 VOLUME 0 0");
+    EXPECT_EQ(messages(), Lines{"SO W 205 2 SOLOCA ZS = 0.0"});
+    EXPECT_EQ(ZS(1), 0.0);
+    EXPECT_EQ(NUMSRC, 2);
+}
+
+TEST_F(Location, FeetAndMissingElevationsForEveryTypeLineIncluded) {
+    run({"SO ELEVUNIT FEET", "SO LOCATION S1 POINT 0 0 100", "SO LOCATION L1 LINE 0 0 1 1 100",
+         "SO LOCATION V1 VOLUME 0 0 -9999", "SO LOCATION L2 LINE 0 0 1 1 -9999.0",
+         "SO LOCATION S2 POINT 0 0 -9998.9"});
+    EXPECT_EQ(messages(), (Lines{"SO E 249 5 SOLOCA V1", "SO E 249 6 SOLOCA L2"}));
+    EXPECT_DOUBLE_EQ(ZS(1), 30.48);
+    EXPECT_DOUBLE_EQ(ZS(2), 30.48);
+    EXPECT_DOUBLE_EQ(ZS(5), -9998.9 * 0.3048);
+    EXPECT_EQ(NUMSRC, 5);
+}
+
+TEST_F(Location, FlatSourcesOnlyWithFlatAndElevatedTerrain) {
+    FLATSRCS = true;
+    run({"SO LOCATION S1 POINT 0 0 FLAT", "SO LOCATION S2 POINT 0 0 12"});
+    FLATSRCS = false;
+    line("SO LOCATION S3 POINT 0 0 FLAT");
+    EXPECT_EQ(messages(), Lines{"SO E 208 4 SOLOCA LOCATION"});
+    EXPECT_TRUE(FLATSRC(1));
+    EXPECT_FALSE(FLATSRC(2));
+    EXPECT_EQ(NFLATSRC, 1);
+    EXPECT_EQ(ZS(1), 0.0);
+    EXPECT_EQ(NUMSRC, 3);
+}
+
+TEST_F(Location, RefusedLinesDefineNothing) {
+    run({"SO LOCATION", "SO LOCATION S1 POINT 0", "SO LOCATION S1 POINT 0 0 0 0",
+         "SO LOCATION L1 LINE 0 0 1", "SO LOCATION L1 LINE 0 0 1 1 0 0",
+         "SO LOCATION ABCDEFGHIJKLM POINT 0 0 0", "SO LOCATION BACKGROUND POINT 0 0 0",
+         "SO LOCATION S1 POINT 1 2 3", "SO LOCATION S1 POINT 4 5 6", "SO LOCATION S2 POINTS 0 0 0",
+         "SO LOCATION S3 POINT X 0 0"});
+    EXPECT_EQ(messages(), (Lines{"SO E 200 2 SOLOCA LOCATION", "SO E 201 3 SOLOCA LOCATION",
+                                 "SO E 202 4 SOLOCA LOCATION", "SO E 201 5 SOLOCA LOCATION",
+                                 "SO E 202 6 SOLOCA LOCATION", "SO E 230 7 SOLOCA ABCDEFGHIJKL",
+                                 "SO E 230 8 SOLOCA BACKGROUND", "SO E 310 10 SOLOCA S1",
+                                 "SO E 203 11 SOLOCA SRCTYP", "SO E 208 12 SOLOCA LOCATION"}));
+    // The duplicate leaves the first definition; the bad number still defines S3.
+    EXPECT_EQ(NUMSRC, 2);
+    EXPECT_EQ(SRCX(1), 1.0);
+    EXPECT_EQ(ZS(1), 3.0);
+    EXPECT_EQ(rtrim(SRCID(2)), "S3");
+}
+
+TEST_F(Location, RefusedTypeLeavesLaterLinesWithTheirOwnSources) {
+    run({"SO LOCATION S1 POINT 0 0 0", "SO LOCATION S2 STACK 0 0 0", "SO LOCATION S3 VOLUME 5 6 7",
+         "SO SRCPARAM S2 1 10 300 5 1", "SO SRCPARAM S3 1 10 2 2"});
+    EXPECT_EQ(messages(), (Lines{"SO E 203 3 SOLOCA SRCTYP", "SO E 300 5 SOPARM SRCPARAM"}));
+    EXPECT_EQ(ISRC, NUMSRC);
+    EXPECT_EQ(NUMSRC, 2);
+    EXPECT_EQ(rtrim(SRCID(2)), "S3");
+    EXPECT_EQ(rtrim(SRCTYP(2)), "VOLUME");
+    EXPECT_EQ(SRCX(2), 5.0);
+    EXPECT_EQ(SYINIT(2), 2.0);
+    EXPECT_EQ(PARMGIVEN(1), 'N');
+}
+
+TEST_F(Location, CappedAndHorizontalStacksNeedBeta) {
+    run({"SO LOCATION S1 POINTCAP 0 0 0"});
+    BETA = true;
+    line("SO LOCATION S2 POINTHOR 0 0 0");
+    EXPECT_EQ(messages(), Lines{"SO E 199 2 SOLOCA POINTCAP"});
+    EXPECT_EQ(NUMSRC, 2);
+}
+
+TEST_F(Location, MoreSourcesThanCountedAreRefused) {
+    run({"SO LOCATION S1 POINT 0 0 0", "SO LOCATION S2 POINT 0 0 0", "SO LOCATION S3 POINT 0 0 0",
+         "SO LOCATION S4 POINT 0 0 0", "SO LOCATION S5 POINT 0 0 0", "SO LOCATION S6 POINT 0 0 0",
+         "SO LOCATION S7 POINT 0 0 0"});
+    EXPECT_EQ(messages(), Lines{"SO E 232 8 SOLOCA 6"});
+    EXPECT_EQ(NUMSRC, 6);
+    EXPECT_EQ(ISRC, 6);
 }
 
 }  // namespace
