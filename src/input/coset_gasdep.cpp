@@ -32,7 +32,7 @@ void read_codes(std::string_view modnam, Array<int>& codes, int hi) {
     for (int i = 3; i <= NFLDS; ++i) {
         float value = 0.0f;
         int repeats = 0;
-        STONUM(FLDTXT(i), FLDLEN, value, repeats);
+        STONUM(std::string_view(FLDTXT(i)), FLDLEN, value, repeats);
         if (repeats == -1) {
             ERRHDL(PWAY, modnam, "E", "208", KWORD);
             continue;
