@@ -142,8 +142,7 @@ const std::vector<Case>& cases() {
          },
          pathway({"SO EMISUNIT 1.0 GRAMS/SEC grams/m**2", "SO PARTDIAM S1 1", "SO MASSFRAX S1 1",
                   "SO PARTDENS S1 1"}),
-         // The particle, METHOD_2 and gas values are not yet stored per source.
-         {"SO E 242 9 SRCQA S1"},
+         {},
          [] { EXPECT_EQ(rtrim(TYPPERUNITS(1)), "grams/m**2/YR"); }},
         {"a second CONCUNIT is reported and still applied",
          one_type_conc,
@@ -160,8 +159,7 @@ const std::vector<Case>& cases() {
              NUMOTYP = 3;
          },
          pathway({"SO DEPOUNIT 3600 GRAMS/SEC GRAMS/M**2", "SO METHOD_2 S1 0.5 1.0"}),
-         // The particle, METHOD_2 and gas values are not yet stored per source.
-         {"SO E 242 7 SRCQA S1"},
+         {},
          [] {
              EXPECT_EQ(EMIFAC(1), 0.0);
              EXPECT_EQ(EMIFAC(2), 3600.0);
@@ -177,8 +175,7 @@ const std::vector<Case>& cases() {
              NUMOTYP = 1;
          },
          pathway({"SO DEPOUNIT 1.0 GRAMS/SEC grams/m**2", "SO METHOD_2 S1 0.5 1.0"}),
-         // The particle, METHOD_2 and gas values are not yet stored per source.
-         {"SO E 242 7 SRCQA S1"},
+         {},
          [] {
              EXPECT_EQ(EMIFAC(1), 1.0);
              EXPECT_EQ(rtrim(TYPOUTUNITS(1)), "GRAMS/M**2");
@@ -240,13 +237,12 @@ const std::vector<Case>& cases() {
              NUMOTYP = 1;
          },
          pathway({"SO PARTDIAM S1 1", "SO MASSFRAX S1 1"}),
-         {"SO E 244 7 SOCARD DRYDEP", "SO E 242 7 SRCQA S1"},
+         {"SO E 244 7 SOCARD DRYDEP", "SO E 240 7 SRCQA S1"},
          [] { EXPECT_FALSE(PARTDRYDEP || PARTWETDEP || DDPLETE); }},
         {"GASDEPOS without GDSEASON: gas wet deposition and wet depletion only",
          nullptr,
          pathway({"SO GASDEPOS S1 1 1 1 1"}),
-         // The particle, METHOD_2 and gas values are not yet stored per source.
-         {"SO E 242 6 SRCQA S1"},
+         {},
          [] {
              EXPECT_TRUE(GASWETDEP && WETDPLT && NONDFAULT);
              EXPECT_FALSE(GASDRYDEP || DDPLETE);
@@ -259,8 +255,7 @@ const std::vector<Case>& cases() {
              ROMBERG = true;
          },
          pathway({"SO GASDEPOS S1 1 1 1 1"}),
-         // The particle, METHOD_2 and gas values are not yet stored per source.
-         {"SO E 242 6 SRCQA S1"},
+         {},
          [] {
              EXPECT_TRUE(GASDRYDEP && DDPLETE);
              EXPECT_EQ(rtrim(MODELOPTS(14)), "ROMBERG");
@@ -291,8 +286,7 @@ const std::vector<Case>& cases() {
         {"NODRYDPLT keeps dry depletion off with particle deposition",
          [] { NODRYDPLT_SEEN = true; },
          pathway({"SO METHOD_2 S1 0.5 1.0"}),
-         // The particle, METHOD_2 and gas values are not yet stored per source.
-         {"SO E 242 6 SRCQA S1"},
+         {},
          [] {
              EXPECT_TRUE(PARTDRYDEP && WETDPLT);
              EXPECT_FALSE(DDPLETE);

@@ -32,6 +32,7 @@ class SoTest : public MessageFileTest {
         for (int* n : {&NSEC, &NQF, &NBF, &NO3F, &NPDMAX, &NEVE, &NOLM, &NURB, &NPSD, &NVMAX, &NNET,
                        &IXM, &IYM, &NARC})
             *n = 0;
+        NPDMAX = 1;  // one particle category, as the pre-scan counts a PARTDIAM or METHOD_2 line
         NSRC = 6;
         NREC = 2;
         NGRP = 2;
@@ -51,7 +52,7 @@ class SoTest : public MessageFileTest {
     }
     void TearDown() override {
         release_model_arrays();
-        NSRC = NREC = NGRP = NAVE = NVAL = NTYP = NMAX = 0;
+        NSRC = NREC = NGRP = NAVE = NVAL = NTYP = NMAX = NPDMAX = 0;
         NUMSRC = NUMOTYP = 0;
         KWCOUNT_CO.fill(0);
         KWCOUNT_SO.fill(0);

@@ -8,6 +8,7 @@ namespace korvan {
 inline int ISRC = 0;             // current source index
 inline double GASDRYDEPL = 1.0;  // dry depletion factor of a gas plume (1: none)
 inline double GASWETDEPL = 1.0;  // wet depletion factor of a gas plume (1: none)
+inline double ZRDEP = 0.0;       // reference height of the deposition flux (m); set each hour
 
 // Per particle category of the current source (NPDMAX); only when NPDMAX > 0.
 // Rewritten for each source and hour.

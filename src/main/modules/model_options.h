@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/array1.h"
+
 namespace korvan {
 
 // MODELOPT words and related switches.
@@ -57,9 +59,24 @@ inline bool PARTWETDEP = false;
 inline bool GASDRYDEP = false;
 inline bool GASWETDEP = false;
 inline bool DO_GASDEPVD = false;  // one user gas dry deposition velocity (GASDEPVD)
-inline double GDREACT = 0.0;
-inline double GDFRAC2 = 0.5;
-inline double GDFRAC5 = 0.25;
+inline double GDREACT = 0.0;     // reactivity factor of the gas deposition velocity
+inline double GDFRAC2 = 0.5;     // fraction of the velocity applied for season code 2
+inline double GDFRAC5 = 0.25;    // fraction of the velocity applied for season code 5
+inline double USERVD = 0.0;      // the user gas dry deposition velocity (m/s), GASDEPVD
+// GDSEASON(1..12): season code 1 to 5 of each month, January first; 0 until
+// GDSEASON gives it (VARINI leaves it alone).
+inline Array<int> GDSEASON = [] {
+    Array<int> a;
+    a.allocate(12);
+    return a;
+}();
+// GDLANUSE(1..36): land-use code 1 to 9 of each 10-degree flow sector; 0
+// until GDLANUSE gives it (VARINI leaves it alone).
+inline Array<int> GDLANUSE = [] {
+    Array<int> a;
+    a.allocate(36);
+    return a;
+}();
 
 // Debug switches (CO DEBUGOPT; true on the root process only).
 inline bool DBGMODEL = false;

@@ -57,6 +57,9 @@ inline Array<double, 2> AVGRAV;  // gravitational settling velocity (m/s)
 inline Array<double, 2> ATSTOP;  // stopping time (s)
 inline Array<double> CUNFAC;     // (NPDMAX) Cunningham correction factor
 inline Array<double> FINEFRAC;   // (NSRC) METHOD_2 fine-particle mass fraction
+// Constants of the deposition calculation, set by VDP1 at SO FINISHED.
+inline double VAIRMS = 0.0;  // kinematic viscosity of air (m2/s)
+inline double VDPHOR = 0.0;  // phoretic velocity added to every particle category (m/s)
 
 // Gas deposition inputs (always).
 inline Array<double> PDIFF;   // diffusivity in air (m2/s)
