@@ -22,10 +22,12 @@ using testing::temp_path;
 
 using testing::brief;
 
-// The skeleton of a runstream: every pathway's STARTING and FINISHED, in order.
-const std::vector<std::string> kSkeleton = {
-    "CO STARTING", "CO FINISHED", "SO STARTING", "SO FINISHED", "RE STARTING",
-    "RE FINISHED", "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"};
+// The skeleton of a runstream: every pathway's STARTING and FINISHED, in order,
+// and the one receptor the RE pathway must define.
+const std::vector<std::string> kSkeleton = {"CO STARTING", "CO FINISHED", "SO STARTING",
+                                            "SO FINISHED", "RE STARTING", "RE DISCCART 0 0 0 0",
+                                            "RE FINISHED", "ME STARTING", "ME FINISHED",
+                                            "OU STARTING", "OU FINISHED"};
 
 // The E130 records of a CO FINISHED on the line for the mandatory CO keywords
 // the runstream lacks (the skeleton has none of them; `title` false when it
@@ -61,9 +63,18 @@ class SetupTest : public testing::MessageFileTest {
         KWORDPREV.assign(8, ' ');
         FILEFORM_OPT = "FIX";
         OLM = PVMRM = PSDCREDIT = false;
+        // Room for the skeleton's receptor.
+        NREC = NARC = 1;
+        for (auto* a : {&XR, &YR, &ZELEV, &ZHILL, &ZFLAG}) a->allocate(NREC);
+        for (auto* a : {&RECSRC, &RECARC}) a->allocate(NREC);
+        for (auto* a : {&RECNETID, &RECKIND, &ARCNAME}) a->allocate(NREC);
         VARINI();
     }
     void TearDown() override {
+        for (auto* a : {&XR, &YR, &ZELEV, &ZHILL, &ZFLAG}) a->deallocate();
+        for (auto* a : {&RECSRC, &RECARC}) a->deallocate();
+        for (auto* a : {&RECNETID, &RECKIND, &ARCNAME}) a->deallocate();
+        NREC = NARC = 0;
         unit(UNIT_INP).close(true);
         unit(UNIT_OUT).close(true);
         unit(UNIT_EVTMP).close(true);
@@ -117,22 +128,23 @@ const std::vector<Case>& cases() {
          missing_co(6)},
         {"indented first line fixes column 3 for the whole file",
          {"  CO STARTING", "CO FINISHED", "  SO STARTING", "  SO FINISHED", "  RE STARTING",
-          "  RE FINISHED", "  ME STARTING", "  ME FINISHED", "  OU STARTING", "  OU FINISHED"},
+          "  RE DISCCART 0 0 0 0", "  RE FINISHED", "  ME STARTING", "  ME FINISHED",
+          "  OU STARTING", "  OU FINISHED"},
          {"CO E 100 2 SETUP F", "CO E 115 3 SETORD SO", "OU E 125 0 SETUP 01111"}},
         {"first non-blank in column 5 makes column 1 the start column",
          with(kSkeleton, 0, {"    CO STARTING"}), cat({"   E 105 1 SETUP CO STAR"}, missing_co(3))},
         {"SO STARTING right after CO STARTING", with(kSkeleton, 1, {"SO STARTING"}),
          cat({"CO E 115 2 SETORD SO", "SO E 120 3 SETORD CO"}, missing_co(3))},
         {"RE STARTING right after CO FINISHED",
-         {"CO STARTING", "CO FINISHED", "RE STARTING", "RE FINISHED", "ME STARTING", "ME FINISHED",
-          "OU STARTING", "OU FINISHED"},
+         {"CO STARTING", "CO FINISHED", "RE STARTING", "RE DISCCART 0 0 0 0", "RE FINISHED",
+          "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"},
          cat(missing_co(2), {"CO E 120 3 SETORD RE", "OU E 125 0 SETUP 10111"})},
         {"a keyword before STARTING", with(kSkeleton, 0, {"CO TITLEONE A title"}),
          cat({"   E 115 1 SETORD CO", "CO E 120 2 SETORD CO"}, missing_co(3, false))},
         {"a line between FINISHED and the next STARTING", with(kSkeleton, 2, {"CO TITLEONE late"}),
          cat(missing_co(2), {"CO E 115 3 SETORD CO"})},
         {"runstream ending after ME FINISHED",
-         {kSkeleton.begin(), kSkeleton.begin() + 8},
+         {kSkeleton.begin(), kSkeleton.begin() + 9},
          cat(missing_co(2), {"ME E 125 0 SETUP 11110"})},
         {"a FINISHED given twice", with(kSkeleton, 1, {"CO FINISHED"}),
          cat(missing_co(2),
@@ -144,9 +156,9 @@ const std::vector<Case>& cases() {
          with(kSkeleton, 1, {"CO TITLEUNO x", "            more"}),
          cat({"CO E 105 2 SETUP TITLEUNO", "CO E 110 3 COCARD TITLEUNO"}, missing_co(4))},
         {"lines after OU FINISHED are not read",
-         with(kSkeleton, 10, {"XX NONSENSE", "CO STARTING"}), missing_co(2)},
-        {"an EV line in the right place is still refused", with(kSkeleton, 9, {"EV STARTING"}),
-         cat(missing_co(2), {"OU E 100 10 SETUP EV"})},
+         with(kSkeleton, 11, {"XX NONSENSE", "CO STARTING"}), missing_co(2)},
+        {"an EV line in the right place is still refused", with(kSkeleton, 10, {"EV STARTING"}),
+         cat(missing_co(2), {"OU E 100 11 SETUP EV"})},
     };
     return c;
 }
@@ -184,9 +196,9 @@ TEST_F(SetupTest, EchoesEveryLineAsTypedAndCountsFinished) {
 }
 
 TEST_F(SetupTest, OuFinishedEchoEndsAfterTheKeywordColumns) {
-    run(with(kSkeleton, 9, {"OU FINISHED   trailing words", "CO STARTING"}, true));
+    run(with(kSkeleton, 10, {"OU FINISHED   trailing words", "CO STARTING"}, true));
     const auto e = echo();
-    ASSERT_EQ(e.size(), 10u);
+    ASSERT_EQ(e.size(), 11u);
     EXPECT_EQ(e.back(), "OU FINISHED");
     EXPECT_EQ(messages(), missing_co(2));
 }
@@ -274,7 +286,7 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
          "   LOCATION  Stk1 POINT 0 0",
          "SO FINISHED",
          "RE STARTING",
-         "   DISCCART  0 0",
+         "   DISCCART  0 0 0 0",
          "RE FINISHED",
          "ME STARTING",
          "   SURFFILE  met.sfc",
