@@ -328,26 +328,25 @@ bool store_rows(std::string_view genname, Array<double>& keys, Array<double>& va
 
 // The receptors of the network: every x with every y (Cartesian, rows
 // outer), every distance in every direction (polar, directions outer), then
-// the row values.
-void generate(const NetKind& k) {
+// the row values. False when the generation ended early (E219, E225, E226).
+bool generate_receptors(const NetKind& k) {
     const std::string_view gen = k.genname;
-    const int first = XRCOUNT + 1;
     if (CURNX != 0 && CURNY != 0 && network_slot()) {
-        NETFIRST(NNETWK) = first;
+        NETFIRST(NNETWK) = XRCOUNT + 1;
         for (int j = 1; j <= CURNY; ++j) {
             for (int i = 1; i <= CURNX; ++i) {
                 const int rec = XRCOUNT + 1;
                 if (rec > NREC) {
                     ERRHDL(PWAY, gen, "E", "219", i8(NREC));
-                    return;
+                    return false;
                 }
                 if (CURNX > IXM) {
                     ERRHDL(PWAY, gen, "E", "225", i8(IXM));
-                    return;
+                    return false;
                 }
                 if (CURNY > IYM) {
                     ERRHDL(PWAY, gen, "E", "226", i8(IYM));
-                    return;
+                    return false;
                 }
                 if (k.polar) {
                     const double theta = NETYPT(j, NNETWK) * DEG2RAD;
@@ -379,11 +378,16 @@ void generate(const NetKind& k) {
         }
     }
 
-    if (!store_rows(gen, ELEVROWKEY, ELEVROWVAL, NELEVVALS, ZELEV, ZELEVCOUNT)) return;
-    if (!store_rows(gen, HILLROWKEY, HILLROWVAL, NHILLVALS, ZHILL, ZHILLCOUNT)) return;
-    if (!store_rows(gen, FLAGROWKEY, FLAGROWVAL, NFLAGVALS, ZFLAG, ZFLAGCOUNT)) return;
+    return store_rows(gen, ELEVROWKEY, ELEVROWVAL, NELEVVALS, ZELEV, ZELEVCOUNT) &&
+           store_rows(gen, HILLROWKEY, HILLROWVAL, NHILLVALS, ZHILL, ZHILLCOUNT) &&
+           store_rows(gen, FLAGROWKEY, FLAGROWVAL, NFLAGVALS, ZFLAG, ZFLAGCOUNT);
+}
 
-    // Only the receptors generated here belong to the network.
+void generate(const NetKind& k) {
+    const int first = XRCOUNT + 1;
+    generate_receptors(k);
+    // The receptors generated here, and only they, belong to the network
+    // (a discrete receptor defined between STA and END stays discrete).
     for (int rec = first; rec <= XRCOUNT; ++rec)
         reset_detail::label_receptor(rec, LINENETID, k.reckind);
 }
