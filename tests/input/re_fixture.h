@@ -92,14 +92,18 @@ class ReTest : public MessageFileTest {
         RECSRC.allocate(NREC);
         RECARC.allocate(NREC);
         RECNETID.allocate(NREC);
-        RECNETID.fill(std::string(8, ' '));
         RECKIND.allocate(NREC);
-        RECKIND.fill(std::string(2, ' '));
+        for (int i = 1; i <= NREC; ++i) {
+            RECNETID(i) = fixed("", 8);
+            RECKIND(i) = fixed("", 2);
+        }
         ARCNAME.allocate(NARC);
-        ARCNAME.fill(std::string(8, ' '));
-        for (auto* a : {&NETID, &NETKIND}) {
-            a->allocate(NNET);
-            a->fill(std::string(8, ' '));
+        for (int i = 1; i <= NARC; ++i) ARCNAME(i) = fixed("", 8);
+        NETID.allocate(NNET);
+        NETKIND.allocate(NNET);
+        for (int i = 1; i <= NNET; ++i) {
+            NETID(i) = fixed("", 8);
+            NETKIND(i) = fixed("", 8);
         }
         NETXPT.allocate(IXM, NNET);
         NETYPT.allocate(IYM, NNET);

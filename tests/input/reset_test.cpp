@@ -194,8 +194,8 @@ const std::vector<Case> kDiscrete = {
          EXPECT_EQ(NUMARC, 2);
          EXPECT_EQ((std::vector<int>{RECARC(1), RECARC(2), RECARC(3)}),
                    (std::vector<int>{1, 2, 1}));
-         EXPECT_EQ(ARCNAME(1), "A       ");
-         EXPECT_EQ(ARCNAME(2), "B       ");
+         EXPECT_TRUE(text_eq(ARCNAME(1), "A"));
+         EXPECT_TRUE(text_eq(ARCNAME(2), "B"));
      }},
     {"evalcart_arcs_beyond_narc",
      [] { NARC = 1; },
@@ -263,8 +263,8 @@ const std::vector<Case> kCartesian = {
          EXPECT_EQ(NETNY(1), 3);
          EXPECT_EQ(NETFIRST(1), 1);
          EXPECT_EQ(NETLAST(1), 15);
-         EXPECT_EQ(NETID(1), "G1      ");
-         EXPECT_EQ(NETKIND(1), "GRIDCART");
+         EXPECT_TRUE(text_eq(NETID(1), "G1"));
+         EXPECT_TRUE(text_eq(NETKIND(1), "GRIDCART"));
          EXPECT_EQ(PLIXGRIDTYP, 2);
          EXPECT_EQ(PLIXGRIDNX, 5);
          EXPECT_EQ(PLIXGRIDNY, 3);
@@ -442,7 +442,7 @@ const std::vector<Case> kPolar = {
      [] {
          EXPECT_EQ(NETXORG(1), 100.0);
          EXPECT_EQ(NETYORG(1), 200.0);
-         EXPECT_EQ(NETKIND(1), "GRIDPOLR");
+         EXPECT_TRUE(text_eq(NETKIND(1), "GRIDPOLR"));
          EXPECT_EQ(NETNX(1), 2);
          EXPECT_EQ(NETNY(1), 2);
          EXPECT_EQ(PLIXGRIDTYP, 1);
