@@ -23,10 +23,12 @@ using testing::temp_path;
 
 using testing::brief;
 
-// The skeleton of a runstream: every pathway's STARTING and FINISHED, in order.
-const std::vector<std::string> kSkeleton = {
-    "CO STARTING", "CO FINISHED", "SO STARTING", "SO FINISHED", "RE STARTING",
-    "RE FINISHED", "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"};
+// The skeleton of a runstream: every pathway's STARTING and FINISHED, in order,
+// and the one receptor the RE pathway must define.
+const std::vector<std::string> kSkeleton = {"CO STARTING", "CO FINISHED", "SO STARTING",
+                                            "SO FINISHED", "RE STARTING", "RE DISCCART 0 0 0 0",
+                                            "RE FINISHED", "ME STARTING", "ME FINISHED",
+                                            "OU STARTING", "OU FINISHED"};
 
 // The E130 records of a CO FINISHED on the line for the mandatory CO keywords
 // the runstream lacks (the skeleton has none of them; `title` false when it
@@ -71,9 +73,18 @@ class SetupTest : public testing::MessageFileTest {
         KWORDPREV.assign(8, ' ');
         FILEFORM_OPT = "FIX";
         OLM = PVMRM = PSDCREDIT = false;
+        // Room for the skeleton's receptor.
+        NREC = NARC = 1;
+        for (auto* a : {&XR, &YR, &ZELEV, &ZHILL, &ZFLAG}) a->allocate(NREC);
+        for (auto* a : {&RECSRC, &RECARC}) a->allocate(NREC);
+        for (auto* a : {&RECNETID, &RECKIND, &ARCNAME}) a->allocate(NREC);
         VARINI();
     }
     void TearDown() override {
+        for (auto* a : {&XR, &YR, &ZELEV, &ZHILL, &ZFLAG}) a->deallocate();
+        for (auto* a : {&RECSRC, &RECARC}) a->deallocate();
+        for (auto* a : {&RECNETID, &RECKIND, &ARCNAME}) a->deallocate();
+        NREC = NARC = 0;
         unit(UNIT_INP).close(true);
         unit(UNIT_OUT).close(true);
         unit(UNIT_EVTMP).close(true);
@@ -127,7 +138,8 @@ const std::vector<Case>& cases() {
          cat(missing_co(6), empty_so(8))},
         {"indented first line fixes column 3 for the whole file",
          {"  CO STARTING", "CO FINISHED", "  SO STARTING", "  SO FINISHED", "  RE STARTING",
-          "  RE FINISHED", "  ME STARTING", "  ME FINISHED", "  OU STARTING", "  OU FINISHED"},
+          "  RE DISCCART 0 0 0 0", "  RE FINISHED", "  ME STARTING", "  ME FINISHED",
+          "  OU STARTING", "  OU FINISHED"},
          cat(cat({"CO E 100 2 SETUP F", "CO E 115 3 SETORD SO"}, empty_so(4)),
              {"OU E 125 0 SETUP 01111"})},
         {"first non-blank in column 5 makes column 1 the start column",
@@ -138,8 +150,8 @@ const std::vector<Case>& cases() {
                  {"SO E 135 4 SOCARD STARTING"}),
              empty_so(5))},
         {"RE STARTING right after CO FINISHED",
-         {"CO STARTING", "CO FINISHED", "RE STARTING", "RE FINISHED", "ME STARTING", "ME FINISHED",
-          "OU STARTING", "OU FINISHED"},
+         {"CO STARTING", "CO FINISHED", "RE STARTING", "RE DISCCART 0 0 0 0", "RE FINISHED",
+          "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"},
          cat(missing_co(2), {"CO E 120 3 SETORD RE", "OU E 125 0 SETUP 10111"})},
         {"a keyword before STARTING", with(kSkeleton, 0, {"CO TITLEONE A title"}),
          cat(cat({"   E 115 1 SETORD CO", "CO E 120 2 SETORD CO"}, missing_co(3, false)),
@@ -147,7 +159,7 @@ const std::vector<Case>& cases() {
         {"a line between FINISHED and the next STARTING", with(kSkeleton, 2, {"CO TITLEONE late"}),
          cat(cat(missing_co(2), {"CO E 115 3 SETORD CO"}), empty_so(5))},
         {"runstream ending after ME FINISHED",
-         {kSkeleton.begin(), kSkeleton.begin() + 8},
+         {kSkeleton.begin(), kSkeleton.begin() + 9},
          cat(cat(missing_co(2), empty_so(4)), {"ME E 125 0 SETUP 11110"})},
         {"a FINISHED given twice", with(kSkeleton, 1, {"CO FINISHED"}),
          cat(cat(cat(missing_co(2), {"CO E 115 3 SETORD CO", "CO E 135 3 COCARD FINISHED"}),
@@ -161,9 +173,9 @@ const std::vector<Case>& cases() {
          cat(cat({"CO E 105 2 SETUP TITLEUNO", "CO E 110 3 COCARD TITLEUNO"}, missing_co(4)),
              empty_so(6))},
         {"lines after OU FINISHED are not read",
-         with(kSkeleton, 10, {"XX NONSENSE", "CO STARTING"}), cat(missing_co(2), empty_so(4))},
-        {"an EV line in the right place is still refused", with(kSkeleton, 9, {"EV STARTING"}),
-         cat(cat(missing_co(2), empty_so(4)), {"OU E 100 10 SETUP EV"})},
+         with(kSkeleton, 11, {"XX NONSENSE", "CO STARTING"}), cat(missing_co(2), empty_so(4))},
+        {"an EV line in the right place is still refused", with(kSkeleton, 10, {"EV STARTING"}),
+         cat(cat(missing_co(2), empty_so(4)), {"OU E 100 11 SETUP EV"})},
     };
     return c;
 }
@@ -201,9 +213,9 @@ TEST_F(SetupTest, EchoesEveryLineAsTypedAndCountsFinished) {
 }
 
 TEST_F(SetupTest, OuFinishedEchoEndsAfterTheKeywordColumns) {
-    run(with(kSkeleton, 9, {"OU FINISHED   trailing words", "CO STARTING"}, true));
+    run(with(kSkeleton, 10, {"OU FINISHED   trailing words", "CO STARTING"}, true));
     const auto e = echo();
-    ASSERT_EQ(e.size(), 10u);
+    ASSERT_EQ(e.size(), 11u);
     EXPECT_EQ(e.back(), "OU FINISHED");
     EXPECT_EQ(messages(), cat(missing_co(2), empty_so(4)));
 }
@@ -297,7 +309,7 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
          "   LOCATION  Stk1 POINT 0 0",
          "SO FINISHED",
          "RE STARTING",
-         "   DISCCART  0 0",
+         "   DISCCART  0 0 0 0",
          "RE FINISHED",
          "ME STARTING",
          "   SURFFILE  met.sfc",

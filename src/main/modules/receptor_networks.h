@@ -11,8 +11,8 @@ namespace korvan {
 inline bool NETEXPECTED = true;  // the next network line opens a new network
 inline bool NETSTARTED = false;  // STA was seen and END not yet
 inline bool NETBAD = false;      // the network under construction cannot be used
-inline double NETX0 = 0.0;       // first x of an XYINC line
-inline double NETY0 = 0.0;       // first y of an XYINC line
+inline double NETX0 = 0.0;       // first x of an XYINC line; origin x of a polar grid
+inline double NETY0 = 0.0;       // first y of an XYINC line; origin y of a polar grid
 // Receptor layout: -9 nothing yet, 1 one polar grid alone, 2 one Cartesian grid
 // alone, 0 anything else; with the point counts of that single grid.
 inline int PLIXGRIDTYP = -9;
@@ -48,5 +48,22 @@ inline std::string NETSUBKEY(5, ' ');  // secondary keyword of the current line
 inline int CURNX = 0;                  // x points or distances of the network under construction
 inline int CURNY = 0;                  // y points or directions of the network under construction
 inline int VALSTART = 0;  // first value field: one past the last secondary-keyword field
+
+// The network under construction in the set-up pass (reset by RE STARTING or
+// by the network's first line).
+inline int NNETWK = 0;      // networks begun so far; index of the network under construction
+inline int NETBASEREC = 0;  // receptors defined before the network's STA line
+inline int NXYINCLN = 0;    // XYINC lines of the network
+inline int NXYPNTSLN = 0;   // XPNTS and YPNTS lines of the network
+inline int NORIGLN = 0;     // ORIG lines of the network
+inline int NDISTLN = 0;     // DIST lines of the network
+inline int NDDIRLN = 0;     // DDIR lines of the network
+inline int NGDIRLN = 0;     // GDIR lines of the network
+inline int NELEVLN = 0;     // ELEV row lines of the network
+inline int NHILLLN = 0;     // HILL row lines of the network
+inline int NFLAGLN = 0;     // FLAG row lines of the network
+inline int NELEVVALS = 0;   // elevation row values given
+inline int NHILLVALS = 0;   // hill-height row values given
+inline int NFLAGVALS = 0;   // flagpole row values given
 
 }  // namespace korvan

@@ -58,6 +58,9 @@ inline int LOCB_START = 1;
 // INCLUDED reader sets it while it reads an included file.
 inline bool LOCB_KEEP = false;
 
+// The INCLUDED file being read, as typed (200 characters).
+inline std::string INCLFILE(200, ' ');
+
 // SETUP met a runstream without any FINISHED line: it wrote the two report lines
 // and returned; the main program must end the process (non-zero) at once.
 inline bool SETUP_ABORTED = false;
