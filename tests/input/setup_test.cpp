@@ -44,6 +44,15 @@ std::vector<std::string> cat(std::vector<std::string> a, const std::vector<std::
     return a;
 }
 
+// The E130 records of an ME FINISHED on the line for the mandatory ME keywords
+// an empty ME pathway lacks.
+std::vector<std::string> missing_me(int line) {
+    std::vector<std::string> m;
+    for (const char* k : {"SURFFILE", "PROFFILE", "SURFDATA", "UAIRDATA", "PROFBASE"})
+        m.push_back("ME E 130 " + std::to_string(line) + " MECARD " + k);
+    return m;
+}
+
 class SetupTest : public testing::MessageFileTest {
   protected:
     void SetUp() override {
@@ -112,41 +121,47 @@ struct Case {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> c = {
-        {"skeleton", kSkeleton, missing_co(2)},
+        {"skeleton", kSkeleton, cat(missing_co(2), missing_me(8))},
         {"comments and blank lines", with(kSkeleton, 1, {"** a comment", "", "   ", "**"}),
-         missing_co(6)},
+         cat(missing_co(6), missing_me(12))},
         {"indented first line fixes column 3 for the whole file",
          {"  CO STARTING", "CO FINISHED", "  SO STARTING", "  SO FINISHED", "  RE STARTING",
           "  RE FINISHED", "  ME STARTING", "  ME FINISHED", "  OU STARTING", "  OU FINISHED"},
-         {"CO E 100 2 SETUP F", "CO E 115 3 SETORD SO", "OU E 125 0 SETUP 01111"}},
+         cat(cat({"CO E 100 2 SETUP F", "CO E 115 3 SETORD SO"}, missing_me(8)),
+             {"OU E 125 0 SETUP 01111"})},
         {"first non-blank in column 5 makes column 1 the start column",
-         with(kSkeleton, 0, {"    CO STARTING"}), cat({"   E 105 1 SETUP CO STAR"}, missing_co(3))},
+         with(kSkeleton, 0, {"    CO STARTING"}),
+         cat(cat({"   E 105 1 SETUP CO STAR"}, missing_co(3)), missing_me(9))},
         {"SO STARTING right after CO STARTING", with(kSkeleton, 1, {"SO STARTING"}),
-         cat({"CO E 115 2 SETORD SO", "SO E 120 3 SETORD CO"}, missing_co(3))},
+         cat(cat({"CO E 115 2 SETORD SO", "SO E 120 3 SETORD CO"}, missing_co(3)), missing_me(9))},
         {"RE STARTING right after CO FINISHED",
          {"CO STARTING", "CO FINISHED", "RE STARTING", "RE FINISHED", "ME STARTING", "ME FINISHED",
           "OU STARTING", "OU FINISHED"},
-         cat(missing_co(2), {"CO E 120 3 SETORD RE", "OU E 125 0 SETUP 10111"})},
+         cat(cat(cat(missing_co(2), {"CO E 120 3 SETORD RE"}), missing_me(6)),
+             {"OU E 125 0 SETUP 10111"})},
         {"a keyword before STARTING", with(kSkeleton, 0, {"CO TITLEONE A title"}),
-         cat({"   E 115 1 SETORD CO", "CO E 120 2 SETORD CO"}, missing_co(3, false))},
+         cat(cat({"   E 115 1 SETORD CO", "CO E 120 2 SETORD CO"}, missing_co(3, false)),
+             missing_me(9))},
         {"a line between FINISHED and the next STARTING", with(kSkeleton, 2, {"CO TITLEONE late"}),
-         cat(missing_co(2), {"CO E 115 3 SETORD CO"})},
+         cat(cat(missing_co(2), {"CO E 115 3 SETORD CO"}), missing_me(9))},
         {"runstream ending after ME FINISHED",
          {kSkeleton.begin(), kSkeleton.begin() + 8},
-         cat(missing_co(2), {"ME E 125 0 SETUP 11110"})},
+         cat(cat(missing_co(2), missing_me(8)), {"ME E 125 0 SETUP 11110"})},
         {"a FINISHED given twice", with(kSkeleton, 1, {"CO FINISHED"}),
-         cat(missing_co(2),
-             {"CO E 115 3 SETORD CO", "CO E 135 3 COCARD FINISHED", "OU E 125 0 SETUP 21111"})},
+         cat(cat(cat(missing_co(2), {"CO E 115 3 SETORD CO", "CO E 135 3 COCARD FINISHED"}),
+                 missing_me(9)),
+             {"OU E 125 0 SETUP 21111"})},
         {"unrecognised pathway, EV included",
          with(kSkeleton, 1, {"EV EVENTPER E1 1 ALL 24010101", "XX TITLEONE x"}),
-         cat({"CO E 100 2 SETUP EV", "CO E 100 3 SETUP XX"}, missing_co(4))},
+         cat(cat({"CO E 100 2 SETUP EV", "CO E 100 3 SETUP XX"}, missing_co(4)), missing_me(10))},
         {"unrecognised keyword, and its continuation line",
          with(kSkeleton, 1, {"CO TITLEUNO x", "            more"}),
-         cat({"CO E 105 2 SETUP TITLEUNO", "CO E 110 3 COCARD TITLEUNO"}, missing_co(4))},
+         cat(cat({"CO E 105 2 SETUP TITLEUNO", "CO E 110 3 COCARD TITLEUNO"}, missing_co(4)),
+             missing_me(10))},
         {"lines after OU FINISHED are not read",
-         with(kSkeleton, 10, {"XX NONSENSE", "CO STARTING"}), missing_co(2)},
+         with(kSkeleton, 10, {"XX NONSENSE", "CO STARTING"}), cat(missing_co(2), missing_me(8))},
         {"an EV line in the right place is still refused", with(kSkeleton, 9, {"EV STARTING"}),
-         cat(missing_co(2), {"OU E 100 10 SETUP EV"})},
+         cat(cat(missing_co(2), missing_me(8)), {"OU E 100 10 SETUP EV"})},
     };
     return c;
 }
@@ -167,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Runstreams, SetupCases, ::testing::Range<std::size_t>(0
 TEST_F(SetupTest, EchoesEveryLineAsTypedAndCountsFinished) {
     auto lines = with(kSkeleton, 1, {"   TitleOne  Mixed Case title   ", "", "** note"});
     run(lines);
-    EXPECT_EQ(messages(), missing_co(5, false));
+    EXPECT_EQ(messages(), cat(missing_co(5, false), missing_me(11)));
     std::vector<std::string> expect;
     for (const auto& l : lines) expect.emplace_back(rtrim(l));
     EXPECT_EQ(echo(), expect);
@@ -188,7 +203,7 @@ TEST_F(SetupTest, OuFinishedEchoEndsAfterTheKeywordColumns) {
     const auto e = echo();
     ASSERT_EQ(e.size(), 10u);
     EXPECT_EQ(e.back(), "OU FINISHED");
-    EXPECT_EQ(messages(), missing_co(2));
+    EXPECT_EQ(messages(), cat(missing_co(2), missing_me(8)));
 }
 
 TEST_F(SetupTest, OuFinishedEchoOfAnIndentedFile) {
@@ -198,7 +213,7 @@ TEST_F(SetupTest, OuFinishedEchoOfAnIndentedFile) {
     run(lines);
     EXPECT_EQ(echo().back(), " OU FINISHED");
     EXPECT_EQ(LOCB_START, 2);
-    EXPECT_EQ(messages(), missing_co(2));
+    EXPECT_EQ(messages(), cat(missing_co(2), missing_me(8)));
 }
 
 TEST_F(SetupTest, NoEchoLineIsEchoedButNotTheLinesAfterIt) {
@@ -207,14 +222,15 @@ TEST_F(SetupTest, NoEchoLineIsEchoedButNotTheLinesAfterIt) {
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[3], "NO ECHO");
     EXPECT_FALSE(ECHOON);
-    EXPECT_EQ(messages(), missing_co(2));
+    EXPECT_EQ(messages(), cat(missing_co(2), missing_me(10)));
 }
 
 TEST_F(SetupTest, ContinuationLineContinuesTheKeywordOnItsPathway) {
     run(with(kSkeleton, 1, {"CO TITLEONE First part", "            Second part"}));
     // Both lines were handed to COCARD as TITLEONE: the second use is refused
     // and the first title kept.
-    EXPECT_EQ(messages(), cat({"CO E 135 3 COCARD TITLEONE"}, missing_co(4, false)));
+    EXPECT_EQ(messages(),
+              cat(cat({"CO E 135 3 COCARD TITLEONE"}, missing_co(4, false)), missing_me(10)));
     EXPECT_EQ(KWCOUNT_CO(2), 2);
     EXPECT_EQ(rtrim(TITLEONE), "First part");
     const auto ev = evtmp();
@@ -284,9 +300,11 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
          "OU STARTING",
          "   RECTABLE  1 FIRST",
          "OU FINISHED"});
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"CO E 130 9 COCARD MODELOPT", "CO E 130 9 COCARD AVERTIME",
-                                        "CO E 130 9 COCARD POLLUTID"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "CO E 130 9 COCARD MODELOPT", "CO E 130 9 COCARD AVERTIME",
+                              "CO E 130 9 COCARD POLLUTID", "ME E 130 20 MECARD PROFFILE",
+                              "ME E 130 20 MECARD SURFDATA", "ME E 130 20 MECARD UAIRDATA",
+                              "ME E 130 20 MECARD PROFBASE"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
                                              "   RUNORNOT  NOT",
@@ -312,7 +330,7 @@ TEST_F(SetupTest, RejectedLinesAreNotCopiedToTheEventFile) {
 
 TEST_F(SetupTest, OrderErrorLinesAreStillDispatched) {
     run(with(kSkeleton, 2, {"CO RUNORNOT RUN"}));
-    EXPECT_EQ(messages(), cat(missing_co(2), {"CO E 115 3 SETORD CO"}));
+    EXPECT_EQ(messages(), cat(cat(missing_co(2), {"CO E 115 3 SETORD CO"}), missing_me(9)));
     EXPECT_TRUE(RUN);
 }
 
@@ -321,9 +339,9 @@ TEST_F(SetupTest, CoPathwaySetsRunTitlesAndErrorListing) {
     run(with(kSkeleton, 1,
              {"CO TITLEONE  A first title", "CO TITLETWO   Second, kept as typed",
               "CO RUNORNOT RUN", "CO ERRORFIL My.Errors.Lst"}));
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"CO E 130 6 COCARD MODELOPT", "CO E 130 6 COCARD AVERTIME",
-                                        "CO E 130 6 COCARD POLLUTID"}));
+    EXPECT_EQ(messages(), cat({"CO E 130 6 COCARD MODELOPT", "CO E 130 6 COCARD AVERTIME",
+                               "CO E 130 6 COCARD POLLUTID"},
+                              missing_me(12)));
     EXPECT_TRUE(RUN);
     EXPECT_EQ(rtrim(TITLEONE), " A first title");
     EXPECT_EQ(rtrim(TITLETWO), "  Second, kept as typed");
@@ -338,10 +356,10 @@ TEST_F(SetupTest, CoPathwaySetsRunTitlesAndErrorListing) {
 
 TEST_F(SetupTest, CoPathwayDefaultsAndErrors) {
     run(with(kSkeleton, 1, {"CO RUNORNOT MAYBE", "CO ERRORFIL", "CO TITLEONE"}));
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "CO E 203 2 RUNNOT RUNORNOT", "CO W 207 3 ERRFIL ERRORFIL",
-                              "CO W 200 4 TITLES TITLEONE", "CO E 130 5 COCARD MODELOPT",
-                              "CO E 130 5 COCARD AVERTIME", "CO E 130 5 COCARD POLLUTID"}));
+    EXPECT_EQ(messages(), cat({"CO E 203 2 RUNNOT RUNORNOT", "CO W 207 3 ERRFIL ERRORFIL",
+                               "CO W 200 4 TITLES TITLEONE", "CO E 130 5 COCARD MODELOPT",
+                               "CO E 130 5 COCARD AVERTIME", "CO E 130 5 COCARD POLLUTID"},
+                              missing_me(11)));
     EXPECT_FALSE(RUN);
     EXPECT_TRUE(DO_ERRORFIL);
     EXPECT_EQ(rtrim(ERRORFIL_NAME), "ERRORS.LST");
