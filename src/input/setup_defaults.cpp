@@ -176,7 +176,14 @@ void VARINI() {
     ENJDAY = 366;
     IHOUR = IYY = IMM = IDD = PRVKURDAT = PRVHOUR = 0;
     NUMYRS = HRSAFTYE = HOURSLOT = YEARSLOT = 0;
+    YEMON = YEDAY = YEHOUR = NHRSEL = 0;
+    STARTEND_GIVEN = false;
+    DAYSEL.fill(1);
+    DAYSELLP.fill(1);
     SCIMLIST = false;
+    SCIMHR1 = NREGINT = 0;
+    SCIMSFCFIL.assign(200, ' ');
+    SCIMPRFFIL.assign(200, ' ');
     USEDOW = false;
 
     // Meteorological inputs.
@@ -185,6 +192,15 @@ void VARINI() {
     SFCFMT = fixed("FREE", 200);
     PRFFMT = fixed("FREE", 200);
     SFSTAX = SFSTAY = UASTAX = UASTAY = ROTANG = 0.0;
+    SFSTAID = UASTAID = UASTAYR = OSSTAID = OSSTAYR = 0;
+    SFSTANAM.assign(40, ' ');
+    UASTANAM.assign(40, ' ');
+    OSSTANAM.assign(40, ' ');
+    OSSTAX = OSSTAY = BASELEV = 0.0;
+    UCAT = UCAT_DEFAULT;
+    HDRLAT.assign(10, ' ');
+    HDRLON.assign(10, ' ');
+    METVERS.assign(6, ' ');
     NADADJ = VERSOK = PLVLWARN = false;
     NW394 = 0;
     PRATEPRV1 = PRATEPRV2 = PRECTOT = 0.0;

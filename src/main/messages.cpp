@@ -15,6 +15,7 @@
 #include "main/dates.h"
 #include "main/message_table.h"
 #include "main/modules.h"
+#include "met/meset.h"
 
 namespace korvan {
 
@@ -147,7 +148,7 @@ void count_hour(int icode, std::string_view detail) {
     int jday = 0;
     JULIAN(year, month, day, jday);
     if (jday < 1 || jday > 366) return;
-    if (DAYSEL[static_cast<std::size_t>(jday)] != 1) return;
+    if (!DAYSELECTED(year, jday)) return;
     if (icode == 440) ++CALMCOUNT;
     if (icode == 460) ++MISSCOUNT;
 }

@@ -109,6 +109,12 @@ int find_line(const std::vector<std::string>& lines, const std::string& text, in
     return -1;
 }
 
+// A surface-file header matching the ME pathway of runstream(), and an empty
+// profile file: the files are opened and the header checked at set-up.
+const char* const kSurfHeader =
+    "   45.000N   90.000W          UA_ID:    11111  SF_ID:    22222  OS_ID:"
+    "                      V24142\n";
+
 // A runstream with every pathway opened and finished; `co` and `ou` are extra lines.
 std::string runstream(const std::string& co, const std::string& ou = "") {
     return "CO STARTING\n"
@@ -127,6 +133,11 @@ std::string runstream(const std::string& co, const std::string& ou = "") {
            "   DISCCART  100.0  100.0\n"
            "RE FINISHED\n"
            "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n"
            "ME FINISHED\n"
            "OU STARTING\n" +
            ou + "OU FINISHED\n";
@@ -151,7 +162,26 @@ class RunSkeletonTest : public ::testing::Test {
         fs::remove_all(dir_, ec);
     }
 
-    void write_input(const std::string& text) { std::ofstream(dir_ / "korvan.inp") << text; }
+    // Writes the control file and the meteorological files it names.
+    void write_input(const std::string& text) {
+        std::ofstream(dir_ / "korvan.inp") << text;
+        write_met_files();
+    }
+    void write_met_files() {
+        std::ofstream(dir_ / "met.sfc") << kSurfHeader;
+        std::ofstream(dir_ / "met.pfl");
+        inputs_ = {"met.sfc", "met.pfl"};
+    }
+    // Copies the files of a golden case but its expected results; the
+    // meteorological files among them count as inputs.
+    void copy_golden(const fs::path& golden) {
+        for (const auto& e : fs::directory_iterator(golden)) {
+            const std::string name = e.path().filename();
+            if (name == "korvan.out" || name == "errors.lst") continue;
+            fs::copy_file(e.path(), dir_ / name);
+            if (name != "korvan.inp") inputs_.insert(name);
+        }
+    }
     RunResult run(const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args{KORVAN_EXE};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -162,14 +192,17 @@ class RunSkeletonTest : public ::testing::Test {
         args.insert(args.end(), extra.begin(), extra.end());
         return run_program(dir_, args);
     }
+    // The files of the run directory but the meteorological inputs written.
     std::set<std::string> files() const {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename());
+        for (const auto& n : inputs_) names.erase(n);
         return names;
     }
     std::vector<std::string> report() const { return read_lines(dir_ / "korvan.out"); }
 
     fs::path dir_;
+    std::set<std::string> inputs_;
 };
 
 TEST_F(RunSkeletonTest, SetupOnlyRunWithoutErrors) {
@@ -393,7 +426,7 @@ TEST_F(RunSkeletonTest, ThreeProcessesStopTogetherWithoutAControlFile) {
 // and the error listing are compared with files checked by hand.
 TEST_F(RunSkeletonTest, ReportAndErrorListingOfARunstreamWithInputErrors) {
     const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "input_errors";
-    fs::copy_file(golden / "korvan.inp", dir_ / "korvan.inp");
+    copy_golden(golden);
     const RunResult r = run();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(masked(read_text(dir_ / "korvan.out")), read_text(golden / "korvan.out"));
@@ -406,7 +439,7 @@ TEST_F(RunSkeletonTest, ReportAndErrorListingOfARunstreamWithInputErrors) {
 // by hand, messages and option labels included.
 TEST_F(RunSkeletonTest, ReportOfARunstreamWithCoOptionsAndWarnings) {
     const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "co_options";
-    fs::copy_file(golden / "korvan.inp", dir_ / "korvan.inp");
+    copy_golden(golden);
     const RunResult r = run();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(masked(read_text(dir_ / "korvan.out")), read_text(golden / "korvan.out"));

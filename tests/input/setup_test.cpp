@@ -47,13 +47,25 @@ std::vector<std::string> cat(std::vector<std::string> a, const std::vector<std::
     return a;
 }
 
+// The E130 records of an ME FINISHED on the line for the mandatory ME keywords
+// an empty ME pathway lacks.
+std::vector<std::string> missing_me(int line) {
+    std::vector<std::string> m;
+    for (const char* k : {"SURFFILE", "PROFFILE", "SURFDATA", "UAIRDATA", "PROFBASE"})
+        m.push_back("ME E 130 " + std::to_string(line) + " MECARD " + k);
+    return m;
+}
+
 // The records of an SO FINISHED on the line for a pathway without sources
 // (the skeleton has none): no group keyword last, the mandatory keywords, and
-// no source defined.
+// no source defined; then those of the skeleton's empty ME pathway, whose
+// FINISHED stands five lines further on.
 std::vector<std::string> empty_so(int line) {
     const std::string l = " " + std::to_string(line) + " SOCARD ";
-    return {"SO E 140" + l + "SRCGROUP", "SO E 130" + l + "LOCATION", "SO E 130" + l + "SRCPARAM",
-            "SO E 130" + l + "SRCGROUP", "SO E 248" + l + "NUMSRC=0"};
+    return cat({"SO E 140" + l + "SRCGROUP", "SO E 130" + l + "LOCATION",
+                "SO E 130" + l + "SRCPARAM", "SO E 130" + l + "SRCGROUP",
+                "SO E 248" + l + "NUMSRC=0"},
+               missing_me(line + 5));
 }
 
 class SetupTest : public testing::MessageFileTest {
@@ -152,7 +164,8 @@ const std::vector<Case>& cases() {
         {"RE STARTING right after CO FINISHED",
          {"CO STARTING", "CO FINISHED", "RE STARTING", "RE DISCCART 0 0 0 0", "RE FINISHED",
           "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"},
-         cat(missing_co(2), {"CO E 120 3 SETORD RE", "OU E 125 0 SETUP 10111"})},
+         cat(cat(cat(missing_co(2), {"CO E 120 3 SETORD RE"}), missing_me(7)),
+             {"OU E 125 0 SETUP 10111"})},
         {"a keyword before STARTING", with(kSkeleton, 0, {"CO TITLEONE A title"}),
          cat(cat({"   E 115 1 SETORD CO", "CO E 120 2 SETORD CO"}, missing_co(3, false)),
              empty_so(5))},
@@ -328,7 +341,9 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
                               "CO E 130 9 COCARD AVERTIME", "CO E 130 9 COCARD POLLUTID",
                               "SO E 232 11 SOLOCA 0", "SO E 140 12 SOCARD SRCGROUP",
                               "SO E 130 12 SOCARD SRCPARAM", "SO E 130 12 SOCARD SRCGROUP",
-                              "SO E 130 12 SOCARD SRCPARAM", "SO E 248 12 SOCARD NUMSRC=0"}));
+                              "SO E 130 12 SOCARD SRCPARAM", "SO E 248 12 SOCARD NUMSRC=0",
+                              "ME E 130 20 MECARD PROFFILE", "ME E 130 20 MECARD SURFDATA",
+                              "ME E 130 20 MECARD UAIRDATA", "ME E 130 20 MECARD PROFBASE"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
                                              "   RUNORNOT  NOT",

@@ -59,6 +59,7 @@ class MessageFileTest : public ::testing::Test {
         STARTEND_GIVEN = false;
         DO_INITFILE = false;
         DAYSEL.fill(1);
+        DAYSELLP.fill(1);
         HDRLAT = std::string(10, ' ');
         msg_path_ = temp_path("msg");
         ASSERT_TRUE(unit(UNIT_MSGTMP).open(msg_path_, OpenMode::Replace));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace korvan {
 
@@ -24,8 +25,27 @@ inline int HOURSLOT = 0;             // slot of the hour in the per-hour stores
 inline int YEARSLOT = 0;             // slot of the year in the per-hour stores
 inline bool SCIMLIST = false;        // SCIM listing files requested
 
-// DAYSEL(1..366): 1 where the day of year is modelled. Index 0 is unused.
+// The year end, the selected hours and the SCIM sampling.
+inline int YEMON = 0;                     // month at which each modelled year ends
+inline int YEDAY = 0;                     // day at which each modelled year ends
+inline int YEHOUR = 0;                    // hour at which each modelled year ends
+inline int NHRSEL = 0;                    // hours selected in the SURFDATA year
+inline int SCIMHR1 = 0;                   // SCIM: first sampled hour (1 to 24)
+inline int NREGINT = 0;                   // SCIM: sampling interval (hours)
+inline std::string SCIMSFCFIL(200, ' ');  // SCIM surface listing name, as typed
+inline std::string SCIMPRFFIL(200, ' ');  // SCIM profile listing name, as typed
+
+// The day tables, 1 where the day is modelled, 0 where it is skipped; index 0
+// is unused. DAYSEL numbers the days of a common year and DAYSELLP those of a
+// leap year: a month/day entry of DAYRANGE marks its date in both, a
+// day-of-year entry marks the same number in both. An event run keeps its
+// event days in DAYSEL alone. DAYSELECTED (met/meset.h) picks the table.
 inline std::array<int, 367> DAYSEL = [] {
+    std::array<int, 367> a{};
+    a.fill(1);
+    return a;
+}();
+inline std::array<int, 367> DAYSELLP = [] {
     std::array<int, 367> a{};
     a.fill(1);
     return a;

@@ -1,0 +1,22 @@
+// Helpers shared by the ME pathway's handlers.
+#pragma once
+
+#include <string_view>
+
+namespace korvan::meset_detail {
+
+// The pathway of every ME message.
+inline constexpr std::string_view ME = "ME";
+
+// The nearest integer (halves away from zero); false beyond the 32-bit range.
+bool nint_of(double v, int& out);
+
+// Field i read with STONUM and rounded to the nearest integer; false when it
+// is not exactly one legal number or lies beyond the 32-bit range.
+bool read_int(int i, int& value);
+
+// A year of one or two digits placed in the two-digit-year window
+// (CENTURY, YRPIVOT); longer years are kept.
+int expand_year(int y);
+
+}  // namespace korvan::meset_detail
