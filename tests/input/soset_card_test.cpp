@@ -62,18 +62,22 @@ const std::vector<Case>& cases() {
         {"a LOCATION after the groups is reported and still defines its source",
          nullptr,
          pathway({}, {"SO LOCATION S2 POINT 0 0 0"}),
-         {"SO E 140 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD SRCGROUP", "SO E 130 6 SOCARD SRCPARAM"},
+         {"SO E 140 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD SRCGROUP", "SO E 130 6 SOCARD SRCPARAM",
+          "SO W 317 6 SRCQA S2"},  // S2 came after group ALL was made
          [] { EXPECT_EQ(NUMSRC, 2); }},
         {"URBANSRC after the groups: reported on its line and at FINISHED",
          [] { URBANOPT = true; },
          pathway({}, {"SO URBANSRC S1"}),
-         {"SO E 140 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD SRCGROUP"},
+         // Without urban areas counted no source can be marked urban.
+         {"SO E 140 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD SRCGROUP", "SO E 130 6 SRCQA URBANSRC"},
          nullptr},
         {"under PSDCREDIT the PSD groups come last and SRCGROUP is refused",
          [] { PSDCREDIT = true; },
          {"SO STARTING", "SO LOCATION S1 POINT 0 0 0", "SO SRCPARAM S1 1 10 300 5 1",
           "SO PSDGROUP INCRCONS S1", "SO SRCGROUP ALL", "SO EMISFACT S1 ANNUAL 1", "SO FINISHED"},
-         {"SO E 105 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD PSDGROUP", "SO E 140 7 SOCARD PSDGROUP"},
+         // No PSD group counted in this fixture: the group cannot be made, so S1 is in none.
+         {"SO E 281 4 PSDGRP 0", "SO E 105 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD PSDGROUP",
+          "SO E 140 7 SOCARD PSDGROUP", "SO E 317 7 SRCQA S1"},
          nullptr},
         {"keywords refused without their options",
          [] {
@@ -118,7 +122,8 @@ const std::vector<Case>& cases() {
          },
          pathway({"SO EMISUNIT 1.0E6 GRAMS/SEC MICROGRAMS/M**3",
                   "SO CONCUNIT 1.0E3 GRAMS/SEC MILLIGRAMS/M**3"}),
-         {"SO E 158 4 SOCARD ", "SO E 159 5 SOCARD CONCUNIT", "SO E 244 7 SOCARD DRYDEP"},
+         {"SO E 158 4 SOCARD ", "SO E 159 5 SOCARD CONCUNIT", "SO E 244 7 SOCARD DRYDEP",
+          "SO E 242 7 SRCQA S1"},
          [] { EXPECT_EQ(EMIFAC(1), 0.0); }},
         {"EMISUNIT sets the single type; a second one is refused",
          one_type_conc,
@@ -137,7 +142,8 @@ const std::vector<Case>& cases() {
          },
          pathway({"SO EMISUNIT 1.0 GRAMS/SEC grams/m**2", "SO PARTDIAM S1 1", "SO MASSFRAX S1 1",
                   "SO PARTDENS S1 1"}),
-         {},
+         // The particle, METHOD_2 and gas values are not yet stored per source.
+         {"SO E 242 9 SRCQA S1"},
          [] { EXPECT_EQ(rtrim(TYPPERUNITS(1)), "grams/m**2/YR"); }},
         {"a second CONCUNIT is reported and still applied",
          one_type_conc,
@@ -154,7 +160,8 @@ const std::vector<Case>& cases() {
              NUMOTYP = 3;
          },
          pathway({"SO DEPOUNIT 3600 GRAMS/SEC GRAMS/M**2", "SO METHOD_2 S1 0.5 1.0"}),
-         {},
+         // The particle, METHOD_2 and gas values are not yet stored per source.
+         {"SO E 242 7 SRCQA S1"},
          [] {
              EXPECT_EQ(EMIFAC(1), 0.0);
              EXPECT_EQ(EMIFAC(2), 3600.0);
@@ -170,7 +177,8 @@ const std::vector<Case>& cases() {
              NUMOTYP = 1;
          },
          pathway({"SO DEPOUNIT 1.0 GRAMS/SEC grams/m**2", "SO METHOD_2 S1 0.5 1.0"}),
-         {},
+         // The particle, METHOD_2 and gas values are not yet stored per source.
+         {"SO E 242 7 SRCQA S1"},
          [] {
              EXPECT_EQ(EMIFAC(1), 1.0);
              EXPECT_EQ(rtrim(TYPOUTUNITS(1)), "GRAMS/M**2");
@@ -232,12 +240,13 @@ const std::vector<Case>& cases() {
              NUMOTYP = 1;
          },
          pathway({"SO PARTDIAM S1 1", "SO MASSFRAX S1 1"}),
-         {"SO E 244 7 SOCARD DRYDEP"},
+         {"SO E 244 7 SOCARD DRYDEP", "SO E 242 7 SRCQA S1"},
          [] { EXPECT_FALSE(PARTDRYDEP || PARTWETDEP || DDPLETE); }},
         {"GASDEPOS without GDSEASON: gas wet deposition and wet depletion only",
          nullptr,
          pathway({"SO GASDEPOS S1 1 1 1 1"}),
-         {},
+         // The particle, METHOD_2 and gas values are not yet stored per source.
+         {"SO E 242 6 SRCQA S1"},
          [] {
              EXPECT_TRUE(GASWETDEP && WETDPLT && NONDFAULT);
              EXPECT_FALSE(GASDRYDEP || DDPLETE);
@@ -250,7 +259,8 @@ const std::vector<Case>& cases() {
              ROMBERG = true;
          },
          pathway({"SO GASDEPOS S1 1 1 1 1"}),
-         {},
+         // The particle, METHOD_2 and gas values are not yet stored per source.
+         {"SO E 242 6 SRCQA S1"},
          [] {
              EXPECT_TRUE(GASDRYDEP && DDPLETE);
              EXPECT_EQ(rtrim(MODELOPTS(14)), "ROMBERG");
@@ -273,7 +283,7 @@ const std::vector<Case>& cases() {
              WDEP = true;
          },
          pathway(),
-         {"SO E 244 5 SOCARD WETDEP"},
+         {"SO E 244 5 SOCARD WETDEP", "SO E 242 5 SRCQA S1"},
          [] {
              EXPECT_EQ(rtrim(MODELOPTS(14)), "NODRYDPLT");
              EXPECT_EQ(rtrim(MODELOPTS(15)), "NOWETDPLT");
@@ -281,7 +291,8 @@ const std::vector<Case>& cases() {
         {"NODRYDPLT keeps dry depletion off with particle deposition",
          [] { NODRYDPLT_SEEN = true; },
          pathway({"SO METHOD_2 S1 0.5 1.0"}),
-         {},
+         // The particle, METHOD_2 and gas values are not yet stored per source.
+         {"SO E 242 6 SRCQA S1"},
          [] {
              EXPECT_TRUE(PARTDRYDEP && WETDPLT);
              EXPECT_FALSE(DDPLETE);

@@ -1,0 +1,60 @@
+// Search and interpolation on ascending tables, and the fixed heights of the
+// gridded profiles. Pure functions: no state, no allocation, no messages.
+#pragma once
+
+#include <array>
+
+namespace korvan {
+
+// A constant table read from index 1, like the model's other arrays.
+template <int N>
+struct FixedTable {
+    std::array<double, N> value;
+    constexpr double operator()(int k) const { return value[static_cast<std::size_t>(k - 1)]; }
+    static constexpr int size() { return N; }
+};
+
+// The 87 heights of the gridded profiles (m): 0, 0.5, 1, 2, 4, 8, 14, 20;
+// 30 to 100 by 10; 120 to 200 by 20; 250 to 2000 by 50; 2100 to 5000 by 100.
+inline constexpr int NGLEVHT = 87;
+inline constexpr FixedTable<NGLEVHT> GLEVHT{{
+    0.0,    0.5,    1.0,    2.0,    4.0,    8.0,    14.0,   20.0,   30.0,   40.0,   50.0,
+    60.0,   70.0,   80.0,   90.0,   100.0,  120.0,  140.0,  160.0,  180.0,  200.0,  250.0,
+    300.0,  350.0,  400.0,  450.0,  500.0,  550.0,  600.0,  650.0,  700.0,  750.0,  800.0,
+    850.0,  900.0,  950.0,  1000.0, 1050.0, 1100.0, 1150.0, 1200.0, 1250.0, 1300.0, 1350.0,
+    1400.0, 1450.0, 1500.0, 1550.0, 1600.0, 1650.0, 1700.0, 1750.0, 1800.0, 1850.0, 1900.0,
+    1950.0, 2000.0, 2100.0, 2200.0, 2300.0, 2400.0, 2500.0, 2600.0, 2700.0, 2800.0, 2900.0,
+    3000.0, 3100.0, 3200.0, 3300.0, 3400.0, 3500.0, 3600.0, 3700.0, 3800.0, 3900.0, 4000.0,
+    4100.0, 4200.0, 4300.0, 4400.0, 4500.0, 4600.0, 4700.0, 4800.0, 4900.0, 5000.0,
+}};
+static_assert(GLEVHT(1) == 0.0 && GLEVHT(8) == 20.0 && GLEVHT(29) == 600.0 &&
+                  GLEVHT(57) == 2000.0 && GLEVHT(NGLEVHT) == 5000.0,
+              "grid heights as specified");
+
+// Interval of an ascending table that holds x, by bisection over the indices
+// n1..n2: xx(j) <= x < xx(j+1). A value equal to an entry belongs to the
+// interval that starts there; j is n1 - 1 below xx(n1) and never above
+// n2 - 1, so a value at or above xx(n2) gets the last interval and callers
+// extrapolate along it. xx is any table indexed from 1.
+template <class Table>
+constexpr void LOCATE(const Table& xx, int n1, int n2, double x, int& j) {
+    int jl = n1 - 1;
+    int ju = n2 + 1;
+    while (ju - jl > 1) {
+        const int jm = (ju + jl) / 2;
+        if (x >= xx(jm)) {
+            jl = jm;
+        } else {
+            ju = jm;
+        }
+    }
+    j = jl < n2 - 1 ? jl : n2 - 1;
+}
+
+// Linear interpolation through (x1, y1) and (x2, y2) at x; outside [x1, x2] it
+// extrapolates along the same line. Callers pass x1 != x2.
+constexpr void GINTRP(double x1, double y1, double x2, double y2, double x, double& y) {
+    y = y1 + (x - x1) / (x2 - x1) * (y2 - y1);
+}
+
+}  // namespace korvan
