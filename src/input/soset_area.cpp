@@ -100,8 +100,8 @@ std::vector<Point> regular_polygon(Point centre, double area, int n) {
     double t = 0.0;
     for (int k = 2; k <= n; ++k) {
         t += step;
-        vertex.push_back({centre.x + radius * std::sin(t * DEG2RAD),
-                          centre.y + radius * std::cos(t * DEG2RAD)});
+        vertex.push_back(
+            {centre.x + radius * std::sin(t * DEG2RAD), centre.y + radius * std::cos(t * DEG2RAD)});
     }
     return vertex;
 }
@@ -131,8 +131,8 @@ int rounded(double v) {
 // values, radius) exist for the source; they exist only when the pre-scan
 // found a source of a surface type.
 bool shape_arrays(int isrc) {
-    for (const Array<double>* a : {&XINIT, &YINIT, &ANGLE, &PITROT, &PITDEEP, &AVOLUM, &RADIUS,
-                                   &CENTX, &CENTY})
+    for (const Array<double>* a :
+         {&XINIT, &YINIT, &ANGLE, &PITROT, &PITDEEP, &AVOLUM, &RADIUS, &CENTX, &CENTY})
         if (!a->allocated() || isrc > a->extent(1)) return false;
     return NVERT.allocated() && isrc <= NVERT.extent(1);
 }
@@ -284,8 +284,8 @@ void LPARM(int isrc, const SourceParams& p) {
     check_szinit(M, isrc);
     if (LINEWID(isrc) < 1.0) ERRHDL(PWAY, M, "E", "320", " WIDTH ");
 
-    const LineShape line = line_rectangle({LINEX1(isrc), LINEY1(isrc)},
-                                          {LINEX2(isrc), LINEY2(isrc)}, LINEWID(isrc));
+    const LineShape line =
+        line_rectangle({LINEX1(isrc), LINEY1(isrc)}, {LINEX2(isrc), LINEY2(isrc)}, LINEWID(isrc));
     store_corners(M, isrc, LINEWID(isrc), line.length, line.angle, line.corner);
 }
 

@@ -34,7 +34,7 @@ struct BuildingKeyword {
 
 const BuildingKeyword* building_keyword() {
     static const BuildingKeyword table[] = {
-        {"BUILDHGT", &BUILDHGT, 1, true}, {"BUILDWID", &BUILDWID, 2, true},
+        {"BUILDHGT", &BUILDHGT, 1, true},  {"BUILDWID", &BUILDWID, 2, true},
         {"BUILDLEN", &BUILDLEN, 11, true}, {"XBADJ", &XBADJ, 12, false},
         {"YBADJ", &YBADJ, 13, false},
     };

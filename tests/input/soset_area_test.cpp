@@ -79,7 +79,8 @@ TEST_F(AreaParam, RotatedRectangles) {
         const XY c2{c1.x + ys * ahead.x, c1.y + ys * ahead.y};
         const XY c3{c2.x + xs * right.x, c2.y + xs * right.y};
         const XY c4{c1.x + xs * right.x, c1.y + xs * right.y};
-        for (int k = 1; k <= 5; ++k) expect_vertex(k, 1, std::vector<XY>{c1, c2, c3, c4, c1}[k - 1]);
+        for (int k = 1; k <= 5; ++k)
+            expect_vertex(k, 1, std::vector<XY>{c1, c2, c3, c4, c1}[k - 1]);
         EXPECT_NEAR(CENTX(1), (c1.x + c3.x) / 2, 1e-9);
         EXPECT_NEAR(CENTY(1), (c1.y + c3.y) / 2, 1e-9);
         EXPECT_EQ(NVERT(1), 4);
@@ -233,9 +234,9 @@ TEST_F(AreaParam, RangeChecks) {
 }
 
 TEST_F(AreaParam, VerticesOverSeveralLines) {
-    const Lines m = run({"SO SRCPARAM Y1 1.0 5 5", "SO AREAVERT Y1 0 0 10 0",
-                         "SO AREAVERT Y1 10 10 5 15 0", "SO AREAVERT Y1 0 10",
-                         "SO AREAVERT Y1 20 20"});
+    const Lines m =
+        run({"SO SRCPARAM Y1 1.0 5 5", "SO AREAVERT Y1 0 0 10 0", "SO AREAVERT Y1 10 10 5 15 0",
+             "SO AREAVERT Y1 0 10", "SO AREAVERT Y1 20 20"});
     // The last unpaired value of line 3 is ignored; a sixth vertex is refused.
     EXPECT_EQ(m, Lines{"SO E 264 5 ARVERT Y1"});
     const std::vector<XY> want{{0, 0}, {10, 0}, {10, 10}, {5, 15}, {0, 10}};
@@ -255,10 +256,10 @@ TEST_F(AreaParam, RefusedVertices) {
         "SO SRCPARAM A1 1 5 10",               //
         "SO AREAVERT A1 100 200 0 0",          // not a polygon source: its corners stay
     });
-    EXPECT_EQ(m, (Lines{"SO E 264 1 ARVERT Y1", "SO E 262 3 ARVERT Y2", "SO E 208 3 ARVERT AREAVERT",
-                        "SO E 230 4 ARVERT TOOLONGSOURC", "SO E 230 5 ARVERT BACKGROUND",
-                        "SO E 300 6 ARVERT AREAVERT", "SO E 264 8 ARVERT A1",
-                        "SO E 264 8 ARVERT A1"}));
+    EXPECT_EQ(
+        m, (Lines{"SO E 264 1 ARVERT Y1", "SO E 262 3 ARVERT Y2", "SO E 208 3 ARVERT AREAVERT",
+                  "SO E 230 4 ARVERT TOOLONGSOURC", "SO E 230 5 ARVERT BACKGROUND",
+                  "SO E 300 6 ARVERT AREAVERT", "SO E 264 8 ARVERT A1", "SO E 264 8 ARVERT A1"}));
     expect_vertex(2, 1, {100, 210});
     // The mismatched first vertex is still stored; the unreadable pair is not counted.
     expect_vertex(1, 6, {50.01, 50});
@@ -296,11 +297,11 @@ TEST_F(NoVertexArrays, SurfaceSourceIsRefusedNotWrittenOutside) {
     feed({"SO STARTING", "SO LOCATION P1 OPEN_PIT 0 0 0", "SO LOCATION C1 AREACIRC 0 0 0",
           "SO LOCATION Y1 AREAPOLY 0 0 0"});
     LINENO = 0;
-    feed({"SO SRCPARAM P1 1.0 5 100 50 50000", "SO SRCPARAM C1 1.0 5 100",
-          "SO SRCPARAM Y1 1.0 5 4", "SO AREAVERT Y1 0 0 1 1"});
-    EXPECT_EQ(messages(), (Lines{"SO E 406 1 OPARM P1", "SO E 406 2 ACPARM C1",
-                                 "SO E 406 3 APPARM Y1", "SO E 264 4 ARVERT Y1",
-                                 "SO E 264 4 ARVERT Y1"}));
+    feed({"SO SRCPARAM P1 1.0 5 100 50 50000", "SO SRCPARAM C1 1.0 5 100", "SO SRCPARAM Y1 1.0 5 4",
+          "SO AREAVERT Y1 0 0 1 1"});
+    EXPECT_EQ(messages(),
+              (Lines{"SO E 406 1 OPARM P1", "SO E 406 2 ACPARM C1", "SO E 406 3 APPARM Y1",
+                     "SO E 264 4 ARVERT Y1", "SO E 264 4 ARVERT Y1"}));
     EXPECT_DOUBLE_EQ(SZINIT(1), 10.0 / 4.3);
     EXPECT_FALSE(POLYX.allocated());
 }
@@ -336,9 +337,9 @@ TEST_F(InterleavedVertices, StayInTheirSourcesColumns) {
     // beyond the arrays (line 13): E406 there and no vertex stored after it;
     // the two beyond its count of 12 are refused (line 16). The end-of-pathway
     // checks leave Y1's unclosable polygon alone and close Y2's.
-    EXPECT_EQ(messages(), (Lines{"SO E 406 4 APPARM Y1", "SO E 406 5 APPARM Y2",
-                                 "SO E 406 13 ARVERT Y1", "SO E 264 16 ARVERT Y1",
-                                 "SO E 264 16 ARVERT Y1"}));
+    EXPECT_EQ(messages(),
+              (Lines{"SO E 406 4 APPARM Y1", "SO E 406 5 APPARM Y2", "SO E 406 13 ARVERT Y1",
+                     "SO E 264 16 ARVERT Y1", "SO E 264 16 ARVERT Y1"}));
     for (int k = 1; k <= 9; ++k) expect_vertex(k, 1, {k - 1.0, (k - 1.0) * (k - 1.0)});
     EXPECT_EQ(KEYCOUNT(1, 10), 14);
     // Y2's column holds its own three vertices, closed, and nothing else.
