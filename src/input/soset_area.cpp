@@ -121,7 +121,7 @@ bool given(int k) {
 // the integer range the nearest end of it.
 int rounded(double v) {
     const double r = std::round(v);
-    if (!(r == r)) return 0;
+    if (std::isnan(r)) return 0;
     if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
     if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
     return static_cast<int>(r);
