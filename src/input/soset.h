@@ -109,6 +109,8 @@ void ARVERT();                                 // AREAVERT
 
 // Building dimensions (BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ).
 void DSBLDG();
+// Appends the values of the current line to the source's array of the keyword.
+void DSFILL(int isrc);
 
 // Emission factors, hourly emissions and background.
 void EMVARY();     // EMISFACT

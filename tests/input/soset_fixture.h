@@ -41,6 +41,7 @@ class SoTest : public MessageFileTest {
         NTYP = 4;
         NMAX = 1;
         NYEARS = 5;
+        set_limits();
         ALLSETUP();
         ASSERT_FALSE(ALLOCERR);
         VARINI();
@@ -50,6 +51,8 @@ class SoTest : public MessageFileTest {
         BGUNITS.assign(200, ' ');
         MODELOPTS.fill(std::string(9, ' '));
     }
+    // Changes the array limits before the arrays are allocated.
+    virtual void set_limits() {}
     void TearDown() override {
         release_model_arrays();
         NSRC = NREC = NGRP = NAVE = NVAL = NTYP = NMAX = NPDMAX = 0;
