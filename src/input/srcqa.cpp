@@ -139,9 +139,11 @@ void check_polygon(int isrc) {
         ERRHDL("SO", MODNAM, "E", "265", id_of(isrc));
         return;
     }
-    // The vertices stored are bounded by the vertex arrays.
-    if (!POLYX.allocated() || nvert < 1 || nvert > POLYX.extent(1)) return;
-    if (!store_vertex(MODNAM, isrc, nvert + 1, POLYX(1, isrc), POLYY(1, isrc))) return;
+    // The vertices stored are bounded by the vertex arrays. A source without
+    // vertices (no SRCPARAM line) has no edges and so no area.
+    if (!POLYX.allocated() || nvert > POLYX.extent(1)) return;
+    if (nvert >= 1 && !store_vertex(MODNAM, isrc, nvert + 1, POLYX(1, isrc), POLYY(1, isrc)))
+        return;
 
     double sum_c = 0.0;
     double sum_cx = 0.0;

@@ -1,5 +1,6 @@
-// Search and interpolation on ascending tables, and the fixed heights of the
-// gridded profiles. Pure functions: no state, no allocation, no messages.
+// Search, interpolation and layer means on ascending tables, and the fixed
+// heights of the gridded profiles. Pure functions: no state, no allocation,
+// no messages.
 #pragma once
 
 #include <array>
@@ -55,6 +56,50 @@ constexpr void LOCATE(const Table& xx, int n1, int n2, double x, int& j) {
 // extrapolates along the same line. Callers pass x1 != x2.
 constexpr void GINTRP(double x1, double y1, double x2, double y2, double x, double& y) {
     y = y1 + (x - x1) / (x2 - x1) * (y2 - y1);
+}
+
+// Mean of a profile over the layer zbot..ztop by the trapezoid rule. hts are
+// the nlvls ascending level heights and parray the values there (both indexed
+// from 1). ndxbot is the first level above zbot (LOCATE of zbot plus 1, at
+// most nlvls), ndxtop the last level at or below ztop (LOCATE of ztop, at most
+// nlvls - 1). A bottom below 0.5 m becomes 0.5 m (ndxbot 2) and a top below
+// 0.51 m becomes 0.51 m (ndxtop 2); both floors are written back. Below the
+// first level and above the last the profile is held at its end value.
+template <class Heights, class Profile>
+constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
+                      int& ndxbot, double& ztop, int& ndxtop, double& value) {
+    if (zbot < 0.5) {
+        zbot = 0.5;
+        ndxbot = 2;
+    }
+    if (ztop < 0.51) {
+        ztop = 0.51;
+        ndxtop = 2;
+    }
+    // Both ends in one interval: the value at mid-layer.
+    if (ndxtop < ndxbot) {
+        GINTRP(hts(ndxbot - 1), parray(ndxbot - 1), hts(ndxbot), parray(ndxbot),
+               0.5 * (zbot + ztop), value);
+        return;
+    }
+    double sum = 0.0;
+    for (int i = ndxbot + 1; i <= ndxtop; ++i)
+        sum += (hts(i) - hts(i - 1)) * 0.5 * (parray(i) + parray(i - 1));
+    if (ndxbot < 2) {
+        sum += (hts(1) - zbot) * parray(1);
+    } else {
+        double pb = 0.0;
+        GINTRP(hts(ndxbot - 1), parray(ndxbot - 1), hts(ndxbot), parray(ndxbot), zbot, pb);
+        sum += (hts(ndxbot) - zbot) * 0.5 * (pb + parray(ndxbot));
+    }
+    if (ndxtop < nlvls) {
+        double pt = 0.0;
+        GINTRP(hts(ndxtop), parray(ndxtop), hts(ndxtop + 1), parray(ndxtop + 1), ztop, pt);
+        sum += (ztop - hts(ndxtop)) * 0.5 * (pt + parray(ndxtop));
+    } else {
+        sum += (ztop - hts(nlvls)) * parray(nlvls);
+    }
+    value = sum / (ztop - zbot);
 }
 
 }  // namespace korvan

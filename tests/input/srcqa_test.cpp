@@ -158,6 +158,8 @@ TEST_F(SrcqaTest, PolygonSizeAndCentroid) {
         {"square counter-clockwise", {0, 10, 10, 0}, {0, 0, 10, 10}, 4, {}, 10.0, 5.0, 5.0},
         {"offset rectangle", {100, 120, 120, 100}, {50, 50, 55, 55}, 4, {}, 10.0, 110.0, 52.5},
         {"collinear", {0, 5, 10}, {0, 5, 10}, 3, {"SO E 266 0 SRCQA STK1"}, 0.0, 0.0, 0.0},
+        // No SRCPARAM line for the source: no vertex, no area.
+        {"no vertices", {}, {}, 0, {"SO E 266 0 SRCQA STK1"}, 0.0, 0.0, 0.0},
         {"a vertex missing",
          {0, 0, 10, 10},
          {0, 10, 10, 0},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "common/array1.h"
 
 namespace korvan {
@@ -78,6 +80,98 @@ TEST(GridSearch, InterpolateAtTheEndsBetweenAndBeyond) {
     const int j = locate(750.0, 1, 29);
     GINTRP(GLEVHT(j), 1.0, GLEVHT(j + 1), 2.0, 750.0, y);
     EXPECT_DOUBLE_EQ(y, 5.0);
+}
+
+// ANYAVG over the height grid with the indices its callers pass: the LOCATE
+// result for the bottom plus 1, and the LOCATE result for the top.
+struct Layer {
+    double zbot, ztop;
+    int ndxbot, ndxtop;
+    double value;
+};
+
+template <class Profile>
+Layer layer_mean(const Profile& p, double zbot, double ztop) {
+    Layer l{zbot, ztop, locate(zbot) + 1, locate(ztop), -99.0};
+    ANYAVG(NGLEVHT, GLEVHT, p, l.zbot, l.ndxbot, l.ztop, l.ndxtop, l.value);
+    return l;
+}
+
+// A profile that grows linearly with height, and one that is constant.
+FixedTable<NGLEVHT> profile(double slope, double offset) {
+    FixedTable<NGLEVHT> p{};
+    for (int k = 1; k <= NGLEVHT; ++k)
+        p.value[static_cast<std::size_t>(k - 1)] = offset + slope * GLEVHT(k);
+    return p;
+}
+
+TEST(GridSearch, LayerMeanOfALinearProfileIsItsValueAtMidLayer) {
+    const auto p = profile(0.01, 2.0);
+    const struct {
+        double zbot, ztop;
+    } cases[] = {
+        {22.0, 28.0},     // both ends in one interval: the value at 25 m
+        {10.0, 30.0},     // the top at a level: a zero-length top piece
+        {1.5, 470.0},     // pieces at both ends and full intervals between
+        {0.5, 1.0},       // ends at levels 2 and 3
+        {600.0, 4999.0},  // up to the last interval
+    };
+    for (const auto& c : cases) {
+        const Layer l = layer_mean(p, c.zbot, c.ztop);
+        EXPECT_NEAR(l.value, 2.0 + 0.01 * 0.5 * (c.zbot + c.ztop), 1e-12)
+            << c.zbot << ".." << c.ztop;
+        EXPECT_EQ(l.zbot, c.zbot);  // no floor applies
+        EXPECT_EQ(l.ztop, c.ztop);
+    }
+}
+
+TEST(GridSearch, LayerMeanFloorsTheLayerBottomAndTopAndReturnsThem) {
+    // 0 to 0.3 m becomes 0.5 to 0.51 m: the mean between 0.5 and 1 m.
+    const auto p = profile(2.0, 1.0);
+    const Layer l = layer_mean(p, 0.0, 0.3);
+    EXPECT_EQ(l.zbot, 0.5);
+    EXPECT_EQ(l.ztop, 0.51);
+    EXPECT_EQ(l.ndxbot, 2);
+    EXPECT_EQ(l.ndxtop, 2);
+    EXPECT_NEAR(l.value, 1.0 + 2.0 * 0.505, 1e-12);
+    // Only the bottom below the floor.
+    const Layer b = layer_mean(p, 0.2, 20.0);
+    EXPECT_EQ(b.zbot, 0.5);
+    EXPECT_EQ(b.ndxbot, 2);
+    EXPECT_NEAR(b.value, 1.0 + 2.0 * 0.5 * (0.5 + 20.0), 1e-12);
+}
+
+TEST(GridSearch, LayerMeanOfAConstantProfileIsTheConstantAtAnyHeight) {
+    const auto p = profile(0.0, 7.25);
+    for (const auto& [zbot, ztop] :
+         {std::pair{0.0, 0.3}, {3.0, 3000.0}, {4900.0, 5600.0}, {5100.0, 5200.0}, {0.0, 9000.0}})
+        EXPECT_NEAR(layer_mean(p, zbot, ztop).value, 7.25, 1e-12) << zbot << ".." << ztop;
+}
+
+TEST(GridSearch, LayerMeanAboveTheTopLevelHoldsTheTopValue) {
+    // With the top index at the last level the profile is constant above it.
+    Array<double> h;
+    Array<double> v;
+    ASSERT_TRUE(h.allocate(3));
+    ASSERT_TRUE(v.allocate(3));
+    h(1) = 1.0, h(2) = 2.0, h(3) = 4.0;
+    v(1) = 10.0, v(2) = 20.0, v(3) = 40.0;
+    double zbot = 2.0;
+    double ztop = 6.0;
+    int ndxbot = 3;
+    int ndxtop = 3;
+    double value = 0.0;
+    ANYAVG(3, h, v, zbot, ndxbot, ztop, ndxtop, value);
+    // 2..4 m: the trapezoid 2 * 30; 4..6 m: 2 * 40; 140 over 4 m.
+    EXPECT_DOUBLE_EQ(value, 35.0);
+    // A bottom below the first level: the first value held down to it.
+    zbot = 0.75;
+    ztop = 2.0;
+    ndxbot = 1;
+    ndxtop = 2;
+    ANYAVG(3, h, v, zbot, ndxbot, ztop, ndxtop, value);
+    // 0.75..1 m at 10 (2.5); 1..2 m the trapezoid 15; 17.5 over 1.25 m.
+    EXPECT_DOUBLE_EQ(value, 14.0);
 }
 
 }  // namespace
