@@ -103,7 +103,7 @@ void LTOPG(int& kst) {
 void SET_DATES() {
     if (!REPLAYHR) {
         const long long year = widen_year(IYY, CENTURY, YRPIVOT);
-        if (IYY > 99 && year == IYY) IYY %= 100;
+        if (IYY > 99) IYY %= 100;
         IYYYY = to_int(year);
         LEAPYRFLG = LEAPYR(IYYYY);
         PRVJDAY = JDAY >= 1 ? JDAY : 0;

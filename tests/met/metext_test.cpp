@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +241,37 @@ TEST_F(MetTest, ReportBlockOfTheDayFixture) {
     EXPECT_EQ(messages(), Lines{});
 }
 
+TEST_F(MetTest, ReportBlockInTheSummaryFileAndAPageForLongProfiles) {
+    const std::string summ = temp_path("summ");
+    made_.push_back(summ);
+    ASSERT_TRUE(unit(UNIT_SUMM).open(summ, OpenMode::Replace));
+    DO_SUMMFILE = true;
+    Lines pfl;
+    for (int i = 1; i <= 11; ++i)
+        pfl.push_back("16 03 05 1 " + std::to_string(10 * i) + (i == 11 ? " 1" : " 0") +
+                      " 230 2.5 5 12 0.2");
+    pfl.push_back(level(2));
+    open_text({HEADER_LINE, stable(1), stable(2)}, pfl);
+    METEXT();
+    unit(UNIT_SUMM).flush();
+    for (const Lines& lines : {report(), file_lines(summ)}) {
+        int pages = 0, rows = 0, levels = 0;
+        for (const auto& l : lines) {
+            if (l.rfind("\f", 0) == 0) ++pages;
+            if (l.rfind(" 16 03 05  65 0", 0) == 0) ++rows;
+            if (l.rfind(" 16 03 05 01 ", 0) == 0) ++levels;
+        }
+        EXPECT_EQ(pages, 2);  // the 11-level profile starts a new page
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(levels, 11);
+    }
+    // Repositioned after each block: the next hour is record 2.
+    METEXT();
+    EXPECT_EQ(KURDAT, 16030502);
+    EXPECT_EQ(messages(), Lines{});
+    DO_SUMMFILE = false;
+}
+
 // ---- Year end in a file of several years -----------------------------------------
 
 TEST_F(MetTest, RepeatedHeaderAtTheYearEnd) {
@@ -425,6 +457,18 @@ TEST_F(MetTest, DepositionTerms) {
          "16 03 05 65 2 100 0.4 1 0.01 800 400 -30 0.1 1 0.2 3 250 10 0 2 11 1 50 1000 5 NAD"},
         {level(1), level(2)});
     METEXT();
+    // The report block's rows of the 25-field form, as read.
+    Lines r;
+    for (const auto& l : report()) r.push_back(std::string(rtrim(l)));
+    const auto heading = std::find(r.begin(), r.end(), " First 24 hours of scalar data");
+    ASSERT_LT(heading + 4, r.end());
+    EXPECT_EQ(*(heading + 1),
+              " YR MO DY HR     H0     U*     W*  DT/DZ ZICNV ZIMCH  M-O LEN  Z0 BOWEN  ALB"
+              "  REF WS   WD   HT  REF TA  HT IPCOD PRATE  RH SFCP CCVR");
+    EXPECT_EQ((heading + 2)->size(), 131u);
+    EXPECT_EQ(*(heading + 3),
+              " 16 03 05 01  100.0  0.400  1.000  0.010  800.  400.    -30.0 0.10 1.00 0.20"
+              "    3.00  250.  10.  290.0   2. 11  -9.00   50. 1000.  5");
     EXPECT_NEAR(SFCRNET, 657.86, 0.01);
     EXPECT_EQ(SOILW, 180.0);
     EXPECT_EQ(PRATE, 0.0);  // repaired after the soil-moisture step
