@@ -26,9 +26,7 @@ namespace metext_detail {
 
 namespace {
 
-std::string held;      // the line last taken from the surface file
-bool holding = false;  // the next read takes `held` again
-LineStatus last_status = LineStatus::Ok;
+LineStatus last_status = LineStatus::Ok;  // of the last line taken
 
 ListReader& surface_reader() {
     static ListReader r([](std::string& s) {
@@ -43,26 +41,26 @@ ListReader& surface_reader() {
 }  // namespace
 
 LineStatus surface_line(const std::string*& line) {
-    if (holding) {
-        holding = false;
-        line = &held;
+    if (SFCHELD) {
+        SFCHELD = false;
+        line = &SFCLINE;
         return last_status = LineStatus::Ok;
     }
     FileUnit& u = unit(UNIT_SURF);
-    if (!u.read(held, LINE_LEN)) {
+    if (!u.read(SFCLINE, LINE_LEN)) {
         line = nullptr;
         return last_status = u.read_error() ? LineStatus::Error : LineStatus::End;
     }
-    line = &held;
+    line = &SFCLINE;
     return last_status = LineStatus::Ok;
 }
 
 void hold_line() {
-    holding = true;
+    SFCHELD = true;
 }
 
 void rewind_surface() {
-    holding = false;
+    SFCHELD = false;
     unit(UNIT_SURF).rewind();
 }
 
@@ -262,11 +260,9 @@ bool record_text() {
     return true;
 }
 
-// Day of the year of the record as read (field 4).
-int record_jday = 0;
-
-// The record's values into the surface fields. False when the call must end.
-bool record_values() {
+// The record's values into the surface fields, and its day of the year as
+// read (field 4) into record_jday. False when the call must end.
+bool record_values(int& record_jday) {
     std::vector<ListTarget> t{IYY,     IMM,      IDD,     record_jday, IHOUR, HEATFLX,  FRICVEL,
                               CONVVEL, PTGRADZI, ZICNV,   ZIMCH,       MOLEN, ROUGHLEN, BOWEN,
                               ALBEDO,  REFWSPD,  REFWDIR, REFWSHT,     TA,    REFTAHT};
@@ -422,7 +418,8 @@ void METEXT() {
 
     if (metext_detail::year_end(IMM, IDD, IHOUR) && !repeated_header()) return;
     if (!record_text()) return;
-    if (!record_values()) return;
+    int record_jday = 0;
+    if (!record_values(record_jday)) return;
 
     if (metext_detail::deposition_form()) deposition_terms();
 

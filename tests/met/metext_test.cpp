@@ -50,6 +50,7 @@ class MetTest : public testing::MessageFileTest {
         PRVKURDAT = PRVHOUR = PRVYYYY = PRVJDAY = 0;
         PRFYY = PRFMM = PRFDD = PRFHH = PRFKEY = 0;
         NPRFLEV = 0;
+        SFCHELD = false;
         ROTANG = 0.0;
         MONTHEND = false;
         NUMAVPER = 0;
