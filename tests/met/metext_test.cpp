@@ -860,6 +860,37 @@ TEST_F(MetTest, HourSetUp) {
     EXPECT_FALSE(RUNERR);
 }
 
+TEST_F(MetTest, ReplayedHourRepeatsNoMessage) {
+    // A restored missing hour with a bad date key and odd values: only the
+    // floors, the calendar classes, the mixing height, the category and the
+    // class are redone.
+    REPLAYHR = true;
+    USEDOW = true;
+    IYY = 16, IMM = 1, IDD = 4, IHOUR = 3, IYYYY = 2015;
+    KURDAT = 123, KURDAT4 = 456, PRFKEY = 789;
+    MISSFLG = true, CALMFLG = false, STABFLG = true, CONVFLG = false;
+    ZICNV = 0.5, ZIMCH = 9000, MOLEN = 0.5, REFWSPD = 2.5, REFWDIR = 5, ROTANG = 10;
+    ROUGHLEN = 0, TA = 999;
+    SET_METDATA();
+    EXPECT_EQ(messages(), Lines{});
+    EXPECT_EQ(KURDAT, 123);
+    EXPECT_EQ(KURDAT4, 456);
+    EXPECT_EQ(IYY, 16);
+    EXPECT_TRUE(MISSFLG);
+    EXPECT_EQ(ZICNV, 1.0);
+    EXPECT_EQ(ZIMCH, 4000.0);
+    EXPECT_EQ(ZI, -999.0);
+    EXPECT_EQ(REFWDIR, 5.0);
+    EXPECT_EQ(MOLEN, 0.5);
+    EXPECT_EQ(ROUGHLEN, 0.0);
+    EXPECT_EQ(SEASNO, 1);
+    EXPECT_EQ(DOW7, 7);  // 2015-01-04, a Sunday
+    EXPECT_EQ(WSCATNO, 2);
+    EXPECT_FALSE(RUNERR);
+    REPLAYHR = USEDOW = false;
+    ROTANG = 0;
+}
+
 TEST_F(MetTest, YearsBeyond2147AreRefused) {
     struct C {
         int century, pivot, iyy;
