@@ -90,8 +90,8 @@ struct SeqMsg {
     int b = 0;  // days of the two-number gap texts
 };
 struct SeqResult {
-    int n = 0;  // messages, 0 to 3
-    std::array<SeqMsg, 3> msg{};
+    int n = 0;  // messages, 0 to 4
+    std::array<SeqMsg, 4> msg{};
 };
 struct SeqInput {
     int k, p;  // KURDAT, PRVKURDAT
