@@ -28,6 +28,7 @@
 #include "main/modules/output_tables.h"
 #include "main/modules/output_types.h"
 #include "main/modules/position_indices.h"
+#include "main/modules/profile_hour.h"
 #include "main/modules/psd_groups.h"
 #include "main/modules/receptor_arrays.h"
 #include "main/modules/receptor_networks.h"

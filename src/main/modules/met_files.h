@@ -44,6 +44,10 @@ inline bool NADADJ = false;    // the current surface record holds "NAD" or "ADJ
 inline bool VERSOK = false;    // the preprocessor version was already warned about
 inline bool PLVLWARN = false;  // the warning on too many profile levels was issued
 inline int NW394 = 0;          // W394 warnings (surface file without the adjustment marker)
+// The surface reader takes each record once as text and once as values: the
+// line last taken from the surface file, and whether the next read takes it again.
+inline std::string SFCLINE;
+inline bool SFCHELD = false;
 
 // The two-digit-year window, fixed by the pre-scan from ME SURFDATA: a
 // two-digit year below YRPIVOT belongs to the century after CENTURY.

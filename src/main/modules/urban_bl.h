@@ -16,5 +16,6 @@ inline Array<double, 2> GPSV_U;  // (87, NURB) urban sigma-v
 inline Array<double, 2> GPTG_U;  // (87, NURB) urban potential-temperature gradient
 inline Array<double, 2> GPPT_U;  // (87, NURB) urban potential temperature
 inline Array<Logical> UASTAB;    // the urban layer applies to the area in the hour
+inline bool URBLAYON = false;    // the urban profiles are swapped in for the current source
 
 }  // namespace korvan
