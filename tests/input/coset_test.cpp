@@ -50,20 +50,19 @@ class CoTest : public testing::MessageFileTest {
         NURB = 2;
         NO3F = 4;
         AVELEN.allocate(NAVE);
-        AVELBL.allocate(NAVE);
-        TYPLABEL.allocate(6, NTYP);
-        TYPNAME.allocate(NTYP);
-        TYPEMISUNITS.allocate(NTYP);
-        TYPOUTUNITS.allocate(NTYP);
-        TYPPERUNITS.allocate(NTYP);
+        AVELBL.allocate(5, NAVE);
+        TYPLABEL.allocate(4, 6, NTYP);
+        TYPNAME.allocate(5, NTYP);
+        TYPEMISUNITS.allocate(40, NTYP);
+        TYPOUTUNITS.allocate(40, NTYP);
+        TYPPERUNITS.allocate(40, NTYP);
         EMIFAC.allocate(NTYP);
-        URBID.allocate(NURB);
-        UANAME.allocate(NURB);
+        URBID.allocate(8, NURB);
+        UANAME.allocate(200, NURB);
         UAPOP.allocate(NURB);
         UAZ0.allocate(NURB);
         ZFLAG.allocate(NREC);
         NO2_RATIO.allocate(NSRC);
-        URBID.fill(std::string(8, ' '));
         VARINI();
         // Values the defaults leave to their keywords.
         NUMAVPER = NUMOTYP = 0;
@@ -76,7 +75,7 @@ class CoTest : public testing::MessageFileTest {
         NO3VAL = 0;
         O3VUNITS.assign(200, ' ');
         INITFILE_NAME.assign(200, ' ');
-        MODELOPTS.fill(std::string(9, ' '));
+        MODELOPTS.fill("");
     }
     void TearDown() override {
         for (auto* a :

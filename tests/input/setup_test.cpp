@@ -544,7 +544,7 @@ TEST_F(LineToolsTest, ExpathAndExkey) {
 
 TEST(KeywordTable, NinetyTwoEntriesOfEightCharacters) {
     ASSERT_EQ(KWTABLE.size(), 92u);
-    for (const auto& k : KWTABLE) EXPECT_EQ(k.size(), 8u);
+    EXPECT_EQ(KWTABLE.length(), 8u);
     EXPECT_EQ(KWTABLE(1), "STARTING");
     EXPECT_EQ(KWTABLE(2), "FINISHED");
     EXPECT_EQ(KWTABLE(11), "ELEVUNIT");
@@ -589,7 +589,7 @@ TEST(Varini, FillsTheAllocatedSetupArrays) {
                                        RECKIND, XR, EVNAME, QFACT);
     PARMGIVEN.allocate(2);
     PARMGIVEN.fill('Y');
-    SRCID.allocate(2);
+    SRCID.allocate(12, 2);
     SRCID.fill("STK1");
     GRPMEMB.allocate(2, 1);
     GRPMEMB.fill(1);
@@ -599,7 +599,7 @@ TEST(Varini, FillsTheAllocatedSetupArrays) {
     POLYX_CUR.fill(7.0);
     NO2_RATIO.allocate(2);
     NO2_RATIO.fill(0.3);
-    RECKIND.allocate(2);
+    RECKIND.allocate(2, 2);
     RECKIND.fill("GC");
     XR.allocate(2);
     XR.fill(5.0);
@@ -620,7 +620,7 @@ TEST(Varini, FillsTheAllocatedSetupArrays) {
 
     // An event run fills the event list and the receptors of the events.
     EVENTRUN = true;
-    EVNAME.allocate(1);
+    EVNAME.allocate(10, 1);
     EVNAME.fill("EV1");
     XR.fill(5.0);
     VARINI();

@@ -2,9 +2,8 @@
 // ANNUAL and MONTH switches.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 
 namespace korvan {
 
@@ -13,6 +12,6 @@ inline bool DO_ANNUAL = false;  // ANNUAL average requested
 inline bool DO_MONTH = false;   // MONTH period requested
 
 inline Array<int> AVELEN;          // (NAVE) hours of each short-term period (720 for MONTH)
-inline Array<std::string> AVELBL;  // (NAVE) label of each short-term period (5 characters)
+inline TextArray<> AVELBL;         // (NAVE) label of each short-term period (5 characters)
 
 }  // namespace korvan

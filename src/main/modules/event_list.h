@@ -1,9 +1,8 @@
 // EVENT_LIST: the events of an event run.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 
 namespace korvan {
 
@@ -14,7 +13,7 @@ inline Array<int> EVPERIOD;           // averaging period of the event (hours)
 inline Array<int> EVENDDATE;          // end date and hour of the event
 inline Array<int> EVJULDAY;           // day of year of the event end
 inline Array<int> EVGROUPIX;          // index of the event's source group
-inline Array<std::string> EVNAME;     // event name (10 characters)
-inline Array<std::string> EVGROUPID;  // identifier of the event's source group (8 characters)
+inline TextArray<> EVNAME;            // event name (10 characters)
+inline TextArray<> EVGROUPID;         // identifier of the event's source group (8 characters)
 
 }  // namespace korvan

@@ -1,14 +1,13 @@
 // OLM_GROUPS: the OLM groups (NOLM); allocated by ALLSETUP only with OLM.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 #include "common/logical.h"
 
 namespace korvan {
 
-inline Array<std::string> OLMGRPID;  // (NOLM) OLM group identifier (8 characters)
+inline TextArray<> OLMGRPID;         // (NOLM) OLM group identifier (8 characters)
 inline Array<Logical> INOLMGRP;      // (NSRC) the source belongs to some OLM group
 inline Array<int, 2> OLMMEMB;        // (NSRC, NOLM) 1 where the source belongs to the group
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/array1.h"
+#include "common/text_array.h"
 #include "common/logical.h"
 #include "common/text.h"
 
@@ -76,26 +77,26 @@ inline Array<int> PERPLOT_UNIT;              // (NGRP)
 inline Array<int> PLIXFILE_UNIT;             // (NAVE)
 inline Array<int> RANKFILE_UNIT;             // (NAVE)
 inline Array<int> EVALFILE_UNIT;             // (NSRC)
-inline Array<std::string, 2> MAXIFILE_NAME;  // (NGRP, NAVE)
-inline Array<std::string, 2> POSTFILE_NAME;  // (NGRP, NAVE)
-inline Array<std::string, 3> PLOTFILE_NAME;  // (NVAL, NGRP, NAVE)
-inline Array<std::string> PERPOST_NAME;      // (NGRP)
-inline Array<std::string> PERPLOT_NAME;      // (NGRP)
-inline Array<std::string> PLIXFILE_NAME;     // (NAVE)
-inline Array<std::string> RANKFILE_NAME;     // (NAVE)
-inline Array<std::string> EVALFILE_NAME;     // (NSRC)
+inline TextArray<2> MAXIFILE_NAME;           // (NGRP, NAVE)
+inline TextArray<2> POSTFILE_NAME;           // (NGRP, NAVE)
+inline TextArray<3> PLOTFILE_NAME;           // (NVAL, NGRP, NAVE)
+inline TextArray<> PERPOST_NAME;             // (NGRP)
+inline TextArray<> PERPLOT_NAME;             // (NGRP)
+inline TextArray<> PLIXFILE_NAME;            // (NAVE)
+inline TextArray<> RANKFILE_NAME;            // (NAVE)
+inline TextArray<> EVALFILE_NAME;            // (NSRC)
 inline Array<int> SEASONHR_SEL;              // (NGRP)
-inline Array<std::string> SEASONHR_NAME;     // (NGRP)
+inline TextArray<> SEASONHR_NAME;            // (NGRP)
 inline Array<int> SEASONHR_UNIT;             // (NGRP)
 inline Array<int> MAXDAILY_SEL;              // (NGRP)
 inline Array<int> MAXDAILY_UNIT;             // (NGRP)
-inline Array<std::string> MAXDAILY_NAME;     // (NGRP)
+inline TextArray<> MAXDAILY_NAME;            // (NGRP)
 inline Array<int> MXDYBYYR_SEL;              // (NGRP)
 inline Array<int> MXDYBYYR_UNIT;             // (NGRP)
-inline Array<std::string> MXDYBYYR_NAME;     // (NGRP)
+inline TextArray<> MXDYBYYR_NAME;            // (NGRP)
 inline Array<int> MAXDCONT_SEL;              // (NGRP)
 inline Array<int> MAXDCONT_UNIT;             // (NGRP)
-inline Array<std::string> MAXDCONT_NAME;     // (NGRP)
+inline TextArray<> MAXDCONT_NAME;            // (NGRP)
 inline Array<int, 2> MAXDCONT_RANKS;         // (NGRP, 2) upper and lower rank of the range
 inline Array<double> MAXDCONT_THRESH;        // (NGRP)
 inline Array<Logical> EVALFILE_SEL;          // (NSRC) an EVALFILE is wanted for the source

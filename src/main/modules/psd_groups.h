@@ -2,15 +2,14 @@
 // only with PSDCREDIT and PVMRM or OLM.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 #include "common/logical.h"
 
 namespace korvan {
 
-inline Array<std::string> PSDTYPE;   // (NSRC) PSD class "IC", "NB" or "RB" (2 characters)
-inline Array<std::string> PSDGRPID;  // (NPSD) PSD group identifier (8 characters)
+inline TextArray<> PSDTYPE;          // (NSRC) PSD class "IC", "NB" or "RB" (2 characters)
+inline TextArray<> PSDGRPID;         // (NPSD) PSD group identifier (8 characters)
 inline Array<Logical> INPSDGRP;      // (NSRC) the source belongs to some PSD group
 inline Array<int, 2> PSDMEMB;        // (NSRC, NPSD) 1 where the source belongs to the group
 

@@ -1,9 +1,8 @@
 // RECEPTOR_ARRAYS: the receptor index and the fill counts of the receptor arrays.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 
 namespace korvan {
 
@@ -25,9 +24,9 @@ inline Array<double> ZELEV;          // terrain elevation (m)
 inline Array<double> ZFLAG;          // flagpole height (m)
 inline Array<double> ZHILL;          // hill height scale (m)
 inline Array<int> RECSRC;            // discrete polar receptor: source at its origin
-inline Array<std::string> RECNETID;  // network identifier, blank for discrete (8 characters)
-inline Array<std::string> RECKIND;   // "GC", "GP", "DC" or "DP" (2 characters)
+inline TextArray<> RECNETID;         // network identifier, blank for discrete (8 characters)
+inline TextArray<> RECKIND;          // "GC", "GP", "DC" or "DP" (2 characters)
 inline Array<int> RECARC;            // arc of an evaluation receptor
-inline Array<std::string> ARCNAME;   // (NARC) arc identifier (8 characters)
+inline TextArray<> ARCNAME;          // (NARC) arc identifier (8 characters)
 
 }  // namespace korvan

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/array1.h"
+#include "common/text_array.h"
 
 namespace korvan {
 
@@ -30,8 +31,8 @@ inline Array<double> FLAGROWKEY;
 inline Array<double> FLAGROWVAL;
 
 // Network tables (NNET networks), allocated by ALLSETUP except in an event run.
-inline Array<std::string> NETID;    // network identifier (8 characters)
-inline Array<std::string> NETKIND;  // "GRIDCART" or "GRIDPOLR" (8 characters)
+inline TextArray<> NETID;           // network identifier (8 characters)
+inline TextArray<> NETKIND;         // "GRIDCART" or "GRIDPOLR" (8 characters)
 inline Array<double, 2> NETXPT;     // (IXM, NNET) x coordinates or ring distances (m)
 inline Array<double, 2> NETYPT;     // (IYM, NNET) y coordinates (m) or directions (degrees)
 inline Array<double> NETXORG;       // polar origin x (m)

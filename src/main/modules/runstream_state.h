@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/array1.h"
+#include "common/text_array.h"
 
 namespace korvan {
 
@@ -17,10 +18,9 @@ inline std::string RUNST(RUNST_LEN, ' ');   // working copy, upper-cased
 inline int RUNSTLEN = 0;                    // trimmed length of RUNST1
 
 // Fields of the line: 1 pathway, 2 keyword, 3 onwards the parameters.
-inline Array<std::string> FLDTXT = [] {
-    Array<std::string> a;
-    a.allocate(MAXFLDS);
-    a.fill(std::string(FLDLEN, ' '));
+inline TextArray<> FLDTXT = [] {
+    TextArray<> a;
+    a.allocate(FLDLEN, MAXFLDS);
     return a;
 }();
 inline Array<int> FLDBEG = [] {
@@ -90,6 +90,6 @@ inline Array<int> KWCOUNT_OU = [] {
 }();
 
 // The keyword table, 8 characters per entry, blank-padded.
-extern const Array<std::string> KWTABLE;
+extern const TextArray<> KWTABLE;
 
 }  // namespace korvan

@@ -3,9 +3,8 @@
 // same condition.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 #include "common/logical.h"
 
 namespace korvan {
@@ -33,11 +32,11 @@ inline Array<Logical> HRQPARM;     // hourly-emission records carry height and d
 inline Array<Logical> FLATSRC;     // source elevation given as FLAT
 inline Array<Logical> METH2FLAG;   // METHOD_2 given for the source
 inline Array<Logical> GEPWARNED;   // the formula-height warning was issued
-inline Array<std::string> SRCID;   // source identifier (12 characters)
-inline Array<std::string> SRCTYP;  // source type word (8 characters)
+inline TextArray<> SRCID;          // source identifier (12 characters)
+inline TextArray<> SRCTYP;         // source type word (8 characters)
 inline Array<char> PARMGIVEN;      // 'Y' once SRCPARAM has been read
 inline Array<char> GASGIVEN;       // 'Y' once GASDEPOS has been read
-inline Array<std::string> QFLAG;   // emission-factor kind (8 characters; blank: constant)
+inline TextArray<> QFLAG;          // emission-factor kind (8 characters; blank: constant)
 
 // Building dimensions by 10-degree flow-vector sector, (NSEC, NSRC); only when NSEC > 0.
 inline Array<double, 2> BUILDHGT;  // building height (m)
@@ -81,8 +80,7 @@ inline Array<double> CENTX;    // x of the centroid (m)
 inline Array<double> CENTY;    // y of the centroid (m)
 
 // Set-up scratch, released when set-up is complete.
-inline Array<std::string>
-    SRCLIST;  // (NSRC + 1) source identifiers for member lists (12 characters)
+inline TextArray<> SRCLIST;  // (NSRC + 1) source identifiers for member lists (12 characters)
 // (NSRC, 13) values stored so far per multi-line SO keyword: 1 BUILDHGT, 2 BUILDWID,
 // 4 EMISFACT, 5 PARTDIAM, 6 MASSFRAX, 7 PARTDENS, 10 AREAVERT, 11 BUILDLEN, 12 XBADJ, 13 YBADJ.
 inline Array<int, 2> KEYCOUNT;

@@ -1,9 +1,8 @@
 // URBAN_AREAS: the urban areas (NURB) and the urban sources.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
 
 namespace korvan {
 
@@ -14,8 +13,8 @@ inline Array<char> URBFLAG;  // (NSRC) 'Y' for an urban source (always allocated
 
 // Only when NURB > 0.
 inline Array<int, 2> URBMEMB;      // (NSRC, NURB) 1 where the source belongs to the area
-inline Array<std::string> URBID;   // (NURB) urban area identifier (8 characters)
-inline Array<std::string> UANAME;  // (NURB) urban area name (200 characters)
+inline TextArray<> URBID;          // (NURB) urban area identifier (8 characters)
+inline TextArray<> UANAME;         // (NURB) urban area name (200 characters)
 inline Array<double> UAPOP;        // (NURB) population
 inline Array<double> UAZ0;         // (NURB) urban roughness length (m)
 
