@@ -22,7 +22,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 using Lines = std::vector<std::string>;
 

@@ -18,7 +18,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 using testing::brief;
 

@@ -21,7 +21,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 class Allocation : public testing::MessageFileTest {
   protected:
@@ -347,7 +346,8 @@ TEST(AllocationMpi, FailureOnOneProcessIsAgreedByAll) {
         allocation_failure_on_one_process();
         return;
     }
-    const std::string log = temp_path("mpi_log");
+    const testing::ScopedTempDir dir;
+    const std::string log = dir.file("mpi_log.tmp");
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     const std::string cmd = "KORVAN_ALLOC_CHILD=1 timeout 120 " + std::string(KORVAN_MPIEXEC) +
                             " -n 2 " + self.string() + " --gtest_filter=AllocationMpi.* > " + log +
@@ -358,7 +358,6 @@ TEST(AllocationMpi, FailureOnOneProcessIsAgreedByAll) {
         for (const auto& l : file_lines(log)) text += l + "\n";
         return text;
     }();
-    std::remove(log.c_str());
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 class MainProgramTest : public testing::MessageFileTest {
   protected:

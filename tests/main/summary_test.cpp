@@ -15,7 +15,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 // A scratch file and a report file, with the state SUMTBL and HEADER read reset.
 class SummaryTest : public testing::MessageFileTest {

@@ -4,6 +4,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -13,5 +14,8 @@ inline bool DO_MONTH = false;   // MONTH period requested
 
 inline Array<int> AVELEN;          // (NAVE) hours of each short-term period (720 for MONTH)
 inline TextArray<> AVELBL;         // (NAVE) label of each short-term period (5 characters)
+
+// Restored by reset_model_state().
+KORVAN_STATE(averaging_periods, DO_PERIOD, DO_ANNUAL, DO_MONTH, AVELEN, AVELBL);
 
 }  // namespace korvan

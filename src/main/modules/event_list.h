@@ -3,6 +3,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -15,5 +16,8 @@ inline Array<int> EVJULDAY;           // day of year of the event end
 inline Array<int> EVGROUPIX;          // index of the event's source group
 inline TextArray<> EVNAME;            // event name (10 characters)
 inline TextArray<> EVGROUPID;         // identifier of the event's source group (8 characters)
+
+// Restored by reset_model_state().
+KORVAN_STATE(event_list, EVINDEX, EVPERIOD, EVENDDATE, EVJULDAY, EVGROUPIX, EVNAME, EVGROUPID);
 
 }  // namespace korvan

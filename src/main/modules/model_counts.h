@@ -1,6 +1,8 @@
 // MODEL_COUNTS: the counts actually defined during set-up.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int NUMSRC = 0;    // sources defined
@@ -9,5 +11,8 @@ inline int NMXVAL = 0;    // values of the MAXTABLE lists
 inline int NUMGROUP = 0;  // source groups defined
 inline int NUMAVPER = 0;  // short-term averaging periods selected
 inline int NUMOTYP = 0;   // output types selected
+
+// Restored by reset_model_state().
+KORVAN_STATE(model_counts, NUMSRC, NHIVAL, NMXVAL, NUMGROUP, NUMAVPER, NUMOTYP);
 
 }  // namespace korvan

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 // MODELOPT words and related switches.
@@ -98,5 +100,16 @@ inline bool URBSRCALL = false;      // "URBANSRC ALL"
 inline bool SVMIN_GIVEN = false;    // LOW_WIND gave a minimum sigma-v
 inline bool WSMIN_GIVEN = false;    // LOW_WIND gave a minimum wind speed
 inline bool FRANMAX_GIVEN = false;  // LOW_WIND gave a maximum meander fraction
+
+// Restored by reset_model_state().
+KORVAN_STATE(model_options, DFAULT, CONC, DEPOS, DDEP, WDEP, ELEV, FLAT, FLATSRCS, MISSPROC,
+             CALMPROC, URBANOPT, URBTRANS, NOSTD, BIDOFF, FLAGPOLE, NOWARN, NOCHKD, WARNCHKD,
+             SCREEN, SCIM, FASTAREA, FASTALL, EFFSIGY, NONDFAULT, BETA, VECTORWS, ADJ_U, LOWWIND1,
+             LOWWIND2, O3FILEON, ROMBERG, DDPLETE, WETDPLT, AREADPLT, DRYDPLT_SEEN, WETDPLT_SEEN,
+             NODRYDPLT_SEEN, NOWETDPLT_SEEN, PARTDRYDEP, PARTWETDEP, GASDRYDEP, GASWETDEP,
+             DO_GASDEPVD, GDREACT, GDFRAC2, GDFRAC5, DBGMODEL, DBGMETEOR, PVMRMDBG, DEPOSDBG,
+             PVMRMDBGFILE, POLLUTID, DCAYCOEF, HALFLIFE, NO2EQUIL, NO2STACK, SVMIN, WSMIN, FRANMAX,
+             SOELEVUNIT, REELEVUNIT, DISTLIMIT, OLM, PVMRM, PSDCREDIT, MULTURBAN, URBANSEEN,
+             URBSRCALL, SVMIN_GIVEN, WSMIN_GIVEN, FRANMAX_GIVEN);
 
 }  // namespace korvan

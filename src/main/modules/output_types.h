@@ -4,6 +4,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -13,5 +14,8 @@ inline TextArray<> TYPEMISUNITS;         // (NTYP) emission-unit label (40 chara
 inline TextArray<> TYPOUTUNITS;          // (NTYP) output-unit label, short-term tables (40)
 inline TextArray<> TYPPERUNITS;          // (NTYP) output-unit label, PERIOD/ANNUAL tables (40)
 inline Array<double> EMIFAC;             // (NTYP) emission-unit conversion factor
+
+// Restored by reset_model_state().
+KORVAN_STATE(output_types, TYPLABEL, TYPNAME, TYPEMISUNITS, TYPOUTUNITS, TYPPERUNITS, EMIFAC);
 
 }  // namespace korvan

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "common/array1.h"
-#include "common/text_array.h"
 #include "common/logical.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -12,5 +13,8 @@ inline TextArray<> PSDTYPE;          // (NSRC) PSD class "IC", "NB" or "RB" (2 c
 inline TextArray<> PSDGRPID;         // (NPSD) PSD group identifier (8 characters)
 inline Array<Logical> INPSDGRP;      // (NSRC) the source belongs to some PSD group
 inline Array<int, 2> PSDMEMB;        // (NSRC, NPSD) 1 where the source belongs to the group
+
+// Restored by reset_model_state().
+KORVAN_STATE(psd_groups, PSDTYPE, PSDGRPID, INPSDGRP, PSDMEMB);
 
 }  // namespace korvan

@@ -3,6 +3,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -28,5 +29,9 @@ inline TextArray<> RECNETID;         // network identifier, blank for discrete (
 inline TextArray<> RECKIND;          // "GC", "GP", "DC" or "DP" (2 characters)
 inline Array<int> RECARC;            // arc of an evaluation receptor
 inline TextArray<> ARCNAME;          // (NARC) arc identifier (8 characters)
+
+// Restored by reset_model_state().
+KORVAN_STATE(receptor_arrays, IREC, NUMREC, XRCOUNT, YRCOUNT, ZELEVCOUNT, ZHILLCOUNT, ZFLAGCOUNT,
+             NUMARC, XR, YR, ZELEV, ZFLAG, ZHILL, RECSRC, RECNETID, RECKIND, RECARC, ARCNAME);
 
 }  // namespace korvan

@@ -6,6 +6,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -49,5 +50,11 @@ inline std::string NETSUBKEY(5, ' ');  // secondary keyword of the current line
 inline int CURNX = 0;                  // x points or distances of the network under construction
 inline int CURNY = 0;                  // y points or directions of the network under construction
 inline int VALSTART = 0;  // first value field: one past the last secondary-keyword field
+
+// Restored by reset_model_state().
+KORVAN_STATE(receptor_networks, NETEXPECTED, NETSTARTED, NETBAD, NETX0, NETY0, PLIXGRIDTYP,
+             PLIXGRIDNX, PLIXGRIDNY, ELEVROWKEY, ELEVROWVAL, HILLROWKEY, HILLROWVAL, FLAGROWKEY,
+             FLAGROWVAL, NETID, NETKIND, NETXPT, NETYPT, NETXORG, NETYORG, NETFIRST, NETLAST, NETNX,
+             NETNY, LINENETID, OPENNETID, NETSUBKEY, CURNX, CURNY, VALSTART);
 
 }  // namespace korvan

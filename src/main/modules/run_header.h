@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -25,5 +26,8 @@ inline TextArray<> MODELOPTS = [] {
 }();
 inline int PAGENO = 0;     // pages of the report
 inline int PAGENOSUM = 0;  // pages of the summary file
+
+// Restored by reset_model_state().
+KORVAN_STATE(run_header, TITLEONE, TITLETWO, RUNDATE, RUNTIME, MODELOPTS, PAGENO, PAGENOSUM);
 
 }  // namespace korvan

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int ISDATE = 0;               // first hour of the window, YYYYMMDDHH
@@ -30,5 +32,9 @@ inline std::array<int, 367> DAYSEL = [] {
     a.fill(1);
     return a;
 }();
+
+// Restored by reset_model_state().
+KORVAN_STATE(run_window, ISDATE, IENDDATE, STARTEND_GIVEN, STYR, STMON, STDAY, STHR, ENYR, ENMON,
+             ENDAY, ENHR, STJDAY, ENJDAY, NUMYRS, HRSAFTYE, HOURSLOT, YEARSLOT, SCIMLIST, DAYSEL);
 
 }  // namespace korvan

@@ -5,6 +5,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -91,5 +92,11 @@ inline Array<int> KWCOUNT_OU = [] {
 
 // The keyword table, 8 characters per entry, blank-padded.
 extern const TextArray<> KWTABLE;
+
+// Restored by reset_model_state().
+KORVAN_STATE(runstream_state, RUNST1, RUNST, RUNSTLEN, FLDTXT, FLDBEG, FLDEND, NFLDS, PWAY,
+             PWAYPREV, PWAYNUM, PWAYNUMPREV, KWORD, KWORDPREV, PWAYOPEN, PWAYDONE, LINENO,
+             BLANKLINE, OPENFLD, ECHOON, EOFHIT, LOCB_START, LOCB_KEEP, SETUP_ABORTED, KWCOUNT_CO,
+             KWCOUNT_SO, KWCOUNT_RE, KWCOUNT_ME, KWCOUNT_OU);
 
 }  // namespace korvan

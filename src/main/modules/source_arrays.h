@@ -4,8 +4,9 @@
 #pragma once
 
 #include "common/array1.h"
-#include "common/text_array.h"
 #include "common/logical.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -87,5 +88,13 @@ inline Array<int, 2> KEYCOUNT;
 
 // In-stack NO2/NOx ratio, (NSRC), -9 when not given; only with PVMRM or OLM.
 inline Array<double> NO2_RATIO;
+
+// Restored by reset_model_state().
+KORVAN_STATE(source_arrays, SRCX, SRCY, ZS, QS, HS, TS, VS, DS, SYINIT, SZINIT, LINEX1, LINEY1,
+             LINEX2, LINEY2, LINEWID, CAPFACT, HSGRIDX, NPD, HRQPARM, FLATSRC, METH2FLAG, GEPWARNED,
+             SRCID, SRCTYP, PARMGIVEN, GASGIVEN, QFLAG, BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ,
+             QFACT, APDIAM, APHI, APDENS, AVGRAV, ATSTOP, CUNFAC, FINEFRAC, PDIFF, PDIFFW, HENRY,
+             RCLI, XINIT, YINIT, ANGLE, POLYX, POLYY, PITROT, PITDEEP, AVOLUM, RADIUS, NVERT, CENTX,
+             CENTY, SRCLIST, KEYCOUNT, NO2_RATIO);
 
 }  // namespace korvan

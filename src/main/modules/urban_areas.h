@@ -3,6 +3,7 @@
 
 #include "common/array1.h"
 #include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -17,5 +18,8 @@ inline TextArray<> URBID;          // (NURB) urban area identifier (8 characters
 inline TextArray<> UANAME;         // (NURB) urban area name (200 characters)
 inline Array<double> UAPOP;        // (NURB) population
 inline Array<double> UAZ0;         // (NURB) urban roughness length (m)
+
+// Restored by reset_model_state().
+KORVAN_STATE(urban_areas, URBIDX, NURBAREAS, URBFLAG, URBMEMB, URBID, UANAME, UAPOP, UAZ0);
 
 }  // namespace korvan

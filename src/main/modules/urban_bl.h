@@ -4,6 +4,7 @@
 
 #include "common/array1.h"
 #include "common/logical.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -16,5 +17,8 @@ inline Array<double, 2> GPSV_U;  // (87, NURB) urban sigma-v
 inline Array<double, 2> GPTG_U;  // (87, NURB) urban potential-temperature gradient
 inline Array<double, 2> GPPT_U;  // (87, NURB) urban potential temperature
 inline Array<Logical> UASTAB;    // the urban layer applies to the area in the hour
+
+// Restored by reset_model_state().
+KORVAN_STATE(urban_bl, UAZI, UACONV, UAFRIC, UAMOL, GPSW_U, GPSV_U, GPTG_U, GPPT_U, UASTAB);
 
 }  // namespace korvan
