@@ -8,7 +8,7 @@ namespace {
 
 struct Kept {
     std::vector<std::string> names;
-    std::vector<std::function<void()>> restores;
+    std::vector<void (*)()> restores;
 };
 
 Kept& kept() {
@@ -20,7 +20,7 @@ Kept& kept() {
 
 namespace detail {
 
-void keep_state(std::string_view names, std::vector<std::function<void()>> restores) {
+void keep_state(std::string_view names, std::initializer_list<void (*)()> restores) {
     Kept& k = kept();
     std::string name;
     for (const char c : names) {
@@ -31,7 +31,7 @@ void keep_state(std::string_view names, std::vector<std::function<void()>> resto
         }
     }
     if (!name.empty()) k.names.push_back(name);
-    for (auto& r : restores) k.restores.push_back(std::move(r));
+    k.restores.insert(k.restores.end(), restores.begin(), restores.end());
 }
 
 }  // namespace detail

@@ -11,9 +11,10 @@
 // and missing from their lines.
 #pragma once
 
-#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace korvan {
@@ -26,11 +27,23 @@ std::vector<std::string> model_state_names();
 
 namespace detail {
 
-void keep_state(std::string_view names, std::vector<std::function<void()>> restores);
+void keep_state(std::string_view names, std::initializer_list<void (*)()> restores);
 
-template <class... T>
-bool keep_initial_values(std::string_view names, T&... vars) {
-    keep_state(names, {[&vars, initial = vars] { vars = initial; }...});
+// The copy of the initial value of V, and its restore.
+template <auto& V>
+std::remove_cvref_t<decltype(V)>& initial_value() {
+    static std::remove_cvref_t<decltype(V)> value;
+    return value;
+}
+template <auto& V>
+void restore_initial_value() {
+    V = initial_value<V>();
+}
+
+template <auto&... V>
+bool keep_initial_values(std::string_view names) {
+    ((initial_value<V>() = V), ...);
+    keep_state(names, {&restore_initial_value<V>...});
     return true;
 }
 
@@ -42,4 +55,4 @@ bool keep_initial_values(std::string_view names, T&... vars) {
 // declarations) for reset_model_state(). `module` names the header, once.
 #define KORVAN_STATE(module, ...)                  \
     inline const bool korvan_state_kept_##module = \
-        ::korvan::detail::keep_initial_values(#__VA_ARGS__, __VA_ARGS__)
+        ::korvan::detail::keep_initial_values<__VA_ARGS__>(#__VA_ARGS__)

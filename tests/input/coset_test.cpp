@@ -1081,5 +1081,13 @@ TEST_F(CoTest, LowWindValues) {
     }
 }
 
+// The output-type tables exist whenever MODELOPT runs: one missing ends the
+// run as an internal error instead of leaving the types unnamed.
+TEST_F(CoTest, OutputTypeTablesMissingAreAnInternalError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TYPPERUNITS.deallocate();
+    EXPECT_DEATH(line("CO MODELOPT CONC"), "internal error in MODOPT: the output-type tables");
+}
+
 }  // namespace
 }  // namespace korvan

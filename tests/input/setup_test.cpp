@@ -243,7 +243,10 @@ TEST_F(SetupTest, LineOfTooManyFieldsReachesItsHandlerWithTheFieldsTaken) {
     // 151 fields: the handler sees the 150 taken, field 151 is never read.
     std::string line = "CO MODELOPT CONC";
     for (int i = 0; i < 148; ++i) line += " X";
-    NTYP = 1;
+    NTYP = 1;  // with the output-type tables the set-up allocates for it
+    ASSERT_TRUE(TYPNAME.allocate(5, NTYP) && TYPLABEL.allocate(4, 6, NTYP) &&
+                EMIFAC.allocate(NTYP) && TYPEMISUNITS.allocate(40, NTYP) &&
+                TYPOUTUNITS.allocate(40, NTYP) && TYPPERUNITS.allocate(40, NTYP));
     run(with(kSkeleton, 1, {line}));
     const auto m = messages();
     ASSERT_GE(m.size(), 2u);

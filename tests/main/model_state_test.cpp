@@ -49,9 +49,8 @@ TEST(ModelState, EveryModuleVariableIsReset) {
         ++headers;
         for (const auto& name : declared_variables(entry.path())) {
             ++variables;
-            EXPECT_TRUE(kept.count(name) == 1)
-                << name << " of " << entry.path().filename().string()
-                << " is missing from the header's KORVAN_STATE line";
+            EXPECT_TRUE(kept.count(name) == 1) << name << " of " << entry.path().filename().string()
+                                               << " is missing from the header's KORVAN_STATE line";
         }
     }
     EXPECT_GT(headers, 30);
