@@ -12,6 +12,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace korvan {
@@ -53,7 +54,12 @@ class Array {
             deallocate();
             return false;
         }
-        for (int d = 0; d < R; ++d) extent_[d] = ext[d];
+        std::int64_t stride = 1;
+        for (int d = 0; d < R; ++d) {
+            extent_[d] = ext[d];
+            stride_[d] = stride;
+            stride *= ext[d];
+        }
         allocated_ = true;
         return true;
     }
@@ -61,6 +67,7 @@ class Array {
     void deallocate() {
         std::vector<T>().swap(data_);
         extent_.fill(0);
+        stride_.fill(0);
         allocated_ = false;
     }
 
@@ -88,20 +95,22 @@ class Array {
     }
 
   private:
+    // A fold over the strides, so that the offset is one multiply-add per index
+    // whatever the optimisation level.
     template <class... I>
     std::size_t offset(I... idx) const {
         static_assert(sizeof...(I) == R, "one index per dimension");
-        const std::array<std::int64_t, R> i{static_cast<std::int64_t>(idx)...};
-        std::int64_t off = 0;
-        for (int d = R - 1; d >= 0; --d) {
-            assert(i[d] >= 1 && i[d] <= extent_[d] && "array index out of bounds");
-            off = off * extent_[d] + (i[d] - 1);
-        }
-        return static_cast<std::size_t>(off);
+        return offset_of(std::make_index_sequence<R>{}, static_cast<std::int64_t>(idx)...);
+    }
+    template <std::size_t... D, class... I>
+    std::size_t offset_of(std::index_sequence<D...>, I... i) const {
+        assert(((i >= 1 && i <= extent_[D]) && ...) && "array index out of bounds");
+        return static_cast<std::size_t>((((i - 1) * stride_[D]) + ...));
     }
 
     std::vector<T> data_;
     std::array<std::int64_t, R> extent_{};
+    std::array<std::int64_t, R> stride_{};  // elements between neighbours of each dimension
     bool allocated_ = false;
 };
 

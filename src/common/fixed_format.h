@@ -56,6 +56,8 @@ struct FmtArg {
     FmtArg(const char* v) : kind(Text), s(v) {}
     FmtArg(std::string_view v) : kind(Text), s(v) {}
     FmtArg(const std::string& v) : kind(Text), s(v) {}
+    // A temporary string would be gone before the value is written.
+    FmtArg(std::string&&) = delete;
 };
 
 // Formats the values by the layout and returns the records it makes (one per
@@ -73,10 +75,15 @@ std::vector<std::string> fmt(std::string_view layout, const A&... values) {
     return fmt_lines(layout, std::span<const FmtArg>(args, sizeof...(A)));
 }
 
-// Writes the formatted records to a unit.
+// Writes the formatted records to a unit, formatted in the unit's own buffer
+// (no allocation per record).
 template <class... A>
 void fmt_write(FileUnit& u, std::string_view layout, const A&... values) {
-    u.write(fmt(layout, values...));
+    const FmtArg args[] = {FmtArg(values)..., FmtArg(0)};
+    std::string& buf = u.record_buffer();
+    buf.clear();
+    fmt_append(buf, layout, std::span<const FmtArg>(args, sizeof...(A)));
+    u.write_records(buf);
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -55,6 +55,15 @@ void FileUnit::write(const std::vector<std::string>& records) {
     for (const auto& r : records) write(r);
 }
 
+void FileUnit::write_records(std::string_view text) {
+    if (fp_ == nullptr) return;
+    if (last_was_read_) {
+        std::fseek(fp_, 0, SEEK_END);
+        last_was_read_ = false;
+    }
+    std::fwrite(text.data(), 1, text.size(), fp_);
+}
+
 bool FileUnit::read(std::string& line, std::size_t max_len) {
     line.clear();
     // One character more than asked for is kept, so that the line end's

@@ -35,6 +35,11 @@ class FileUnit {
     // Writes one record (a line) or several. No-op on a closed unit.
     void write(std::string_view record);
     void write(const std::vector<std::string>& records);
+    // Writes text that holds whole records, each ending in '\n'.
+    void write_records(std::string_view text);
+    // A buffer kept with the unit for formatting its records: a writer called
+    // every hour allocates nothing once the buffer has grown to its records.
+    std::string& record_buffer() { return buffer_; }
 
     // Reads the next record into line, without its line end. False at the end
     // of the file or on a closed unit. Characters beyond the first max_len of a
@@ -53,6 +58,7 @@ class FileUnit {
   private:
     std::FILE* fp_ = nullptr;
     std::string path_;
+    std::string buffer_;
     bool last_was_read_ = false;
     bool read_error_ = false;
 };

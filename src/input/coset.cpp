@@ -180,11 +180,11 @@ constexpr std::string_view FINMOD = "COCARD";
 
 // The label of slot i of the page header's option list.
 void set_label(int i, std::string_view label) {
-    MODELOPTS(i) = fixed(label, 9);
+    MODELOPTS(i) = label;
 }
 
 void option_labels() {
-    for (int i = 1; i <= NMODELOPTS; ++i) MODELOPTS(i).assign(9, ' ');
+    MODELOPTS.fill("");
     if (DFAULT) {
         set_label(1, "RegDFAULT");
     } else if (NONDFAULT) {
@@ -239,8 +239,10 @@ void option_labels() {
     if (!URBTRANS) set_label(20, "NoUrbTran");
     if (LOWWIND1) set_label(21, (SVMIN_GIVEN || WSMIN_GIVEN) ? "LW1w/Mods" : "LW1");
     if (LOWWIND2) {
-        MODELOPTS(21).replace(0, 3, "LW2");
-        if (SVMIN_GIVEN || WSMIN_GIVEN || FRANMAX_GIVEN) MODELOPTS(21).replace(3, 6, "w/Mods");
+        std::string label(std::string_view(MODELOPTS(21)));
+        label.replace(0, 3, "LW2");
+        if (SVMIN_GIVEN || WSMIN_GIVEN || FRANMAX_GIVEN) label.replace(3, 6, "w/Mods");
+        MODELOPTS(21) = label;
     }
     if (VECTORWS) set_label(22, "VectorWS");
     if (ADJ_U) set_label(23, "ADJ_U*");

@@ -58,7 +58,8 @@ bool output_tables_hold(int ntypes) {
 // Numbers the selected types in the fixed order and fills their tables.
 void fill_output_types() {
     const bool selected[4] = {CONC, DEPOS, DDEP, WDEP};
-    if (!output_tables_hold(NUMOTYP)) return;
+    if (!output_tables_hold(NUMOTYP))
+        internal_error(MODNAM, "the output-type tables do not hold the selected types");
     int ityp = 0;
     for (int k = 0; k < 4; ++k)
         if (selected[k]) set_output_type(++ityp, OUTPUT_TYPE_TABLE[static_cast<std::size_t>(k)]);

@@ -20,7 +20,7 @@
 namespace korvan {
 
 // The keyword table, in table order; every entry is 8 characters, blank-padded.
-const Array<std::string> KWTABLE = [] {
+const TextArray<> KWTABLE = [] {
     static constexpr std::array<std::string_view, NKWTAB> words = {
         "STARTING", "FINISHED", "TITLEONE", "TITLETWO", "MODELOPT", "AVERTIME", "POLLUTID",
         "HALFLIFE", "DCAYCOEF", "DEBUGOPT", "ELEVUNIT", "FLAGPOLE", "RUNORNOT", "EVENTFIL",
@@ -36,9 +36,9 @@ const Array<std::string> KWTABLE = [] {
         "DAYTABLE", "SUMMFILE", "MAXIFILE", "POSTFILE", "PLOTFILE", "PLIXFILE", "SEASONHR",
         "EVENTOUT", "RANKFILE", "EVALFILE", "FILEFORM", "MAXDAILY", "MXDYBYYR", "MAXDCONT",
         "NOHEADER"};
-    Array<std::string> t;
-    t.allocate(NKWTAB);
-    for (int i = 1; i <= NKWTAB; ++i) t(i) = fixed(words[static_cast<std::size_t>(i - 1)], 8);
+    TextArray<> t;
+    t.allocate(8, NKWTAB);
+    for (int i = 1; i <= NKWTAB; ++i) t(i) = words[static_cast<std::size_t>(i - 1)];
     return t;
 }();
 
@@ -172,11 +172,10 @@ void GETFLD() {
         const int b = FLDBEG(i);
         const int e = std::min(FLDEND(i), b + FLDLEN - 1);
         if (e < b) {
-            FLDTXT(i).assign(FLDLEN, ' ');
+            FLDTXT(i) = "";
         } else {
-            FLDTXT(i) = fixed(std::string_view(RUNST).substr(static_cast<std::size_t>(b - 1),
-                                                             static_cast<std::size_t>(e - b + 1)),
-                              FLDLEN);
+            FLDTXT(i) = std::string_view(RUNST).substr(static_cast<std::size_t>(b - 1),
+                                                       static_cast<std::size_t>(e - b + 1));
         }
     }
 }

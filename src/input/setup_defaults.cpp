@@ -20,16 +20,16 @@ void VARINI_ARRAYS() {
     auto zero = [&fill](auto&... a) { (fill(a, 0), ...); };
     auto zero_real = [&fill](auto&... a) { (fill(a, 0.0), ...); };
     auto clear = [&fill](auto&... a) { (fill(a, false), ...); };
-    // Text arrays of n characters.
-    auto blanks = [&fill](std::size_t n, auto&... a) { (fill(a, std::string(n, ' ')), ...); };
+    // Text arrays, blank at their own length.
+    auto blanks = [&fill](auto&... a) { (fill(a, ""), ...); };
 
     // Sources: locations, release parameters, shapes, building dimensions,
     // emission factors, deposition inputs, per-source flags and counts.
     zero_real(SRCX, SRCY, ZS, QS, HS, TS, VS, DS, SYINIT, SZINIT, CAPFACT);
     zero(NPD, NVERT, EVALFILE_UNIT);
     clear(HRQPARM, FLATSRC, METH2FLAG, GEPWARNED, EVALFILE_SEL);
-    blanks(12, SRCID);
-    blanks(8, SRCTYP, QFLAG);
+    blanks(SRCID);
+    blanks(SRCTYP, QFLAG);
     fill(PARMGIVEN, 'N');
     fill(GASGIVEN, 'N');
     zero_real(BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ, QFACT);
@@ -43,11 +43,11 @@ void VARINI_ARRAYS() {
     zero_real(POLYX_CUR, POLYY_CUR);
 
     // Groups, urban areas and the background table.
-    blanks(8, GRPID);
+    blanks(GRPID);
     zero(GRPMEMB);
     clear(GRPBACK);
-    blanks(8, URBID);
-    blanks(200, UANAME);
+    blanks(URBID);
+    blanks(UANAME);
     zero(URBMEMB);
     fill(URBFLAG, 'N');
     zero_real(UAPOP, UAZ0, UAZI, UACONV, UAFRIC, UAMOL, GPSW_U, GPSV_U, GPTG_U, GPPT_U);
@@ -63,19 +63,19 @@ void VARINI_ARRAYS() {
     zero(SEASONHR_SEL, SEASONHR_UNIT, MAXDAILY_SEL, MAXDAILY_UNIT, MXDYBYYR_SEL, MXDYBYYR_UNIT);
     zero(MAXDCONT_SEL, MAXDCONT_UNIT, MAXDCONT_RANKS, PLIXFILE_BUFID);
     zero_real(MAXIFILE_THRESH, PLIXFILE_CUTOFF, MAXDCONT_THRESH, PLIXFILE_BUFVAL);
-    blanks(200, MAXIFILE_NAME, POSTFILE_NAME, PLOTFILE_NAME, PERPOST_NAME, PERPLOT_NAME);
-    blanks(200, PLIXFILE_NAME, RANKFILE_NAME, EVALFILE_NAME, MAXDAILY_NAME, MXDYBYYR_NAME);
-    blanks(200, MAXDCONT_NAME);
+    blanks(MAXIFILE_NAME, POSTFILE_NAME, PLOTFILE_NAME, PERPOST_NAME, PERPLOT_NAME);
+    blanks(PLIXFILE_NAME, RANKFILE_NAME, EVALFILE_NAME, MAXDAILY_NAME, MXDYBYYR_NAME);
+    blanks(MAXDCONT_NAME);
 
     // The NO2 options, in the order OLM, PVMRM, PSDCREDIT.
-    blanks(8, OLMGRPID);
+    blanks(OLMGRPID);
     zero(OLMMEMB);
     clear(INOLMGRP);
     fill(NO2_RATIO, -9.0);
     zero_real(CHI);
     zero_real(HCEN_RS, HPEN_RS, UEFF_RS, UPEN_RS, FOPT_RS, PENFRAC_SRC);
-    blanks(8, PSDGRPID);
-    blanks(2, PSDTYPE);
+    blanks(PSDGRPID);
+    blanks(PSDTYPE);
     zero_real(PSDCHI_A, PSDCHI_B);
     clear(INPSDGRP);
     zero(PSDMEMB);
@@ -85,15 +85,15 @@ void VARINI_ARRAYS() {
     zero_real(XR, YR, ZELEV, ZHILL, ZFLAG);
     if (EVENTRUN) {
         zero(EVPERIOD, EVENDDATE, EVJULDAY, EVGROUPIX);
-        blanks(10, EVNAME);
-        blanks(8, EVGROUPID);
+        blanks(EVNAME);
+        blanks(EVGROUPID);
         zero_real(DAYHRQ, DAYHRTS, DAYHRVS, DAYHRSY, DAYHRSZ);
     } else {
-        blanks(8, RECNETID);
-        blanks(2, RECKIND);
+        blanks(RECNETID);
+        blanks(RECKIND);
         zero(RECARC, RECSRC, NETNX, NETNY, NETFIRST, NETLAST);
         zero_real(NETXORG, NETYORG, NETXPT, NETYPT);
-        blanks(8, NETID, NETKIND);
+        blanks(NETID, NETKIND);
     }
 }
 

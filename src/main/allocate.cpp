@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,6 +22,7 @@
 #include "common/fixed_format.h"
 #include "common/free_format.h"
 #include "common/text.h"
+#include "common/text_array.h"
 #include "common/units.h"
 #include "main/messages.h"
 #include "main/modules.h"
@@ -41,23 +43,35 @@ std::int64_t extent_of(long long n) {
     return n < 0 ? 0 : n;
 }
 
-// One allocation request; a negative extent counts as zero. The size in bytes
-// is formed with an overflow check.
-template <class T, int R, class... N>
-int request(Array<T, R>& a, N... n) {
+// One allocation request of elements of `element_bytes` bytes; a negative
+// extent counts as zero. The size in bytes is formed with an overflow check.
+// `allocate` takes the extents and makes the array, false when memory is
+// refused. Every allocation of the request happens here, under the guard.
+template <class A, std::size_t R, class Allocate>
+int request(A& a, std::uint64_t element_bytes, const std::array<std::int64_t, R>& ext,
+            Allocate allocate) {
     ++request_count;
     if (ALLOC_FAIL_AT > 0 && request_count == ALLOC_FAIL_AT) return STAT_REFUSED;
-    const std::array<std::int64_t, R> ext{extent_of(static_cast<long long>(n))...};
-    std::uint64_t bytes = sizeof(T);
+    std::uint64_t bytes = element_bytes;
     for (const std::int64_t e : ext) {
         if (__builtin_mul_overflow(bytes, static_cast<std::uint64_t>(e), &bytes))
             return STAT_TOO_LARGE;
     }
     if (bytes > static_cast<std::uint64_t>(PTRDIFF_MAX)) return STAT_TOO_LARGE;
-    const bool ok = std::apply([&a](auto... e) { return a.allocate(e...); }, ext);
-    if (!ok) return STAT_REFUSED;
-    release_actions.emplace_back([&a] { a.deallocate(); });
+    try {
+        if (!std::apply(allocate, ext)) return STAT_REFUSED;
+        release_actions.emplace_back([&a] { a.deallocate(); });
+    } catch (const std::bad_alloc&) {
+        a.deallocate();
+        return STAT_REFUSED;
+    }
     return 0;
+}
+
+template <class T, int R, class... N>
+int request(Array<T, R>& a, N... n) {
+    const std::array<std::int64_t, R> ext{extent_of(static_cast<long long>(n))...};
+    return request(a, sizeof(T), ext, [&a](auto... e) { return a.allocate(e...); });
 }
 
 // The requests of one statement: after the first failure the later requests
@@ -69,12 +83,14 @@ class Statement {
         if (status_ == 0) status_ = request(a, n...);
         return *this;
     }
-    // A text array whose elements start as blanks of the given length.
+    // A text array of elements of the given length, all blanks.
     template <int R, class... N>
-    Statement& text(Array<std::string, R>& a, int length, N... n) {
+    Statement& text(TextArray<R>& a, int length, N... n) {
         if (status_ == 0) {
-            status_ = request(a, n...);
-            if (status_ == 0) a.fill(std::string(static_cast<std::size_t>(length), ' '));
+            const std::array<std::int64_t, R> ext{extent_of(static_cast<long long>(n))...};
+            const std::int64_t len = extent_of(length);
+            status_ = request(a, static_cast<std::uint64_t>(len), ext,
+                              [&a, len](auto... e) { return a.allocate(len, e...); });
         }
         return *this;
     }

@@ -1,6 +1,8 @@
 // Allocation of the set-up and result arrays from the pre-scan's limits.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 // Allocates the set-up arrays; a failed allocation is reported (E298 and a
@@ -26,5 +28,6 @@ void release_model_arrays();
 // of this number (counted from 1 within one call of ALLSETUP or ALLRESULT)
 // fails as a refused request would.
 inline int ALLOC_FAIL_AT = 0;
+KORVAN_STATE(allocation_hook, ALLOC_FAIL_AT);
 
 }  // namespace korvan

@@ -184,8 +184,12 @@ void multi_year_division() {
         RUNERR = true;
     } else {
         const double years = static_cast<double>(NUMYRS);
-        const bool hnh = any_special_mode() && SUMHNH.allocated();
-        const bool ann = DO_ANNUAL && ANNVAL.allocated() && SUMANN.allocated();
+        const bool hnh = any_special_mode();
+        const bool ann = DO_ANNUAL;
+        if (hnh && !SUMHNH.allocated())
+            internal_error(MODNAM, "multi-year division without the SUMHNH array");
+        if (ann && (!ANNVAL.allocated() || !SUMANN.allocated()))
+            internal_error(MODNAM, "multi-year division without the ANNVAL and SUMANN arrays");
         for (IGROUP = 1; IGROUP <= NUMGROUP; ++IGROUP) {
             for (IREC = 1; IREC <= NUMREC; ++IREC) {
                 if (hnh) {

@@ -2,10 +2,14 @@
 // scratch file, and the readers that count and list those records.
 #include "main/messages.h"
 
+#include <mpi.h>
+
 #include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -245,6 +249,19 @@ void MSGWRT() {
     while ((got = next_record(u, rec)) == 1) out.write(copy_record(rec));
     u.to_end();
     if (got < 0) ERRHDL(PWAY, "MSGWRT", "E", "510", "ERRORMSG");
+}
+
+void internal_error(std::string_view modnam, std::string_view what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "KORVAN internal error in %.*s: %.*s\n", static_cast<int>(modnam.size()),
+                 modnam.data(), static_cast<int>(what.size()), what.data());
+    std::fflush(stderr);
+    int initialized = 0;
+    int finalized = 0;
+    MPI_Initialized(&initialized);
+    MPI_Finalized(&finalized);
+    if (initialized != 0 && finalized == 0) MPI_Abort(MPI_COMM_WORLD, 1);
+    std::exit(1);
 }
 
 }  // namespace korvan

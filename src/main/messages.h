@@ -16,6 +16,11 @@ void TERRST();
 // Writes the error listing on unit UNIT_ERRLST from the scratch file.
 void MSGWRT();
 
+// Ends the run on every process at once, with the module and the reason on
+// the error stream: a state the program's own logic rules out, such as an
+// array missing that its option implies. Never a user's input error.
+[[noreturn]] void internal_error(std::string_view modnam, std::string_view what);
+
 // The message text of a code ("SYSTEM ERROR: ..." when the code is unknown),
 // 50 characters.
 std::string_view message_text(std::string_view code);

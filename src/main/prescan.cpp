@@ -247,7 +247,7 @@ bool count_ou() {
     } else if (kword_is("MAXDCONT")) {
         DO_MAXDCONT = true;
     } else if (kword_is("FILEFORM")) {
-        if (FLDTXT(3).compare(0, 3, "EXP") == 0) FILEFORM_OPT = "EXP";
+        if (std::string_view(FLDTXT(3)).starts_with("EXP")) FILEFORM_OPT = "EXP";
     } else if (kword_is("NOHEADER") && NFLDS >= 3) {
         static constexpr std::array<std::string_view, 8> kinds = {
             "MAXIFILE", "POSTFILE", "PLOTFILE", "SEASONHR",

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 using korvan::check_read_layout;
 using korvan::fmt;
@@ -29,6 +32,7 @@ struct OutCase {
 
 // Expected texts were checked against gfortran 12 (write with the same format).
 const std::vector<OutCase>& output_cases() {
+    static const std::string text_ab = "ab";  // a string value outlives the table
     static const std::vector<OutCase> cases = {
         // --- Layouts of the report, the messages and the result files ------------
         {"(2(I2.2,'/'),I2.2)", {1, 9, 24}, {"01/09/24"}},
@@ -250,7 +254,7 @@ const std::vector<OutCase>& output_cases() {
         {"(A)", {"xyz  "}, {"xyz  "}},
         {"(A5,'|')", {""}, {"     |"}},
         {"(A,'|')", {""}, {"|"}},
-        {"('[',A,']')", {std::string("ab")}, {"[ab]"}},
+        {"('[',A,']')", {text_ab}, {"[ab]"}},
         // --- Positions: nX, Tc, TLn, TRn; nothing written for a trailing move -----
         {"(I4,1X)", {5}, {"   5"}},
         {"(2X,I4,2X)", {5}, {"     5"}},
@@ -305,6 +309,26 @@ TEST(FixedFormatWrite, VariadicHelper) {
     long long big = 1234567890123LL;
     std::size_t n = 42;
     EXPECT_EQ(fmt("(I14,I3)", big, n), Lines{" 1234567890123 42"});
+}
+
+// A unit's records are formatted in the unit's own buffer: records of the
+// same size reuse it, and the file holds every record in order.
+TEST(FixedFormatWrite, UnitWriterReusesItsBuffer) {
+    const korvan::testing::ScopedTempDir dir;
+    korvan::FileUnit u;
+    ASSERT_TRUE(u.open(dir.file("records.tmp"), korvan::OpenMode::Replace));
+    korvan::fmt_write(u, "(I3,1X,A,/,'second')", 1, "ab");
+    const char* buffer = u.record_buffer().data();
+    for (int i = 2; i <= 50; ++i) korvan::fmt_write(u, "(I3,1X,A,/,'second')", i, "cd");
+    EXPECT_EQ(u.record_buffer().data(), buffer);
+    u.close();
+    std::ifstream in(dir.file("records.tmp"));
+    Lines lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "  1 ab");
+    EXPECT_EQ(lines[1], "second");
+    EXPECT_EQ(lines[98], " 50 cd");
 }
 
 TEST(FixedFormatWrite, RunTimeHeaderFormat) {

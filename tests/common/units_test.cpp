@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/message_fixture.h"
+#include "temp_dir.h"
 
 namespace korvan {
 namespace {
@@ -23,7 +23,8 @@ TEST(FileUnit, OldFileMustBeARegularFile) {
 }
 
 TEST(FileUnit, ReadKeepsAtMostMaxLenCharactersOfARecord) {
-    const std::string path = testing::temp_path("units");
+    const testing::ScopedTempDir dir;
+    const std::string path = dir.file("units.tmp");
     {
         std::ofstream f(path, std::ios::binary);
         f << std::string(100000, 'x') << "\nabcd\r\nabc\r\nab\r\n" << std::string(5, '\0');

@@ -61,7 +61,7 @@ class FileKeywordTest : public testing::MessageFileTest,
   protected:
     void SetUp() override {
         MessageFileTest::SetUp();
-        dir_ = testing::temp_path("dir");
+        dir_ = temp_path("dir");
         fs::create_directories(dir_);
         home_ = fs::current_path();
         fs::current_path(dir_);

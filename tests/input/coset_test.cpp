@@ -22,7 +22,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 using Lines = std::vector<std::string>;
 
@@ -50,20 +49,19 @@ class CoTest : public testing::MessageFileTest {
         NURB = 2;
         NO3F = 4;
         AVELEN.allocate(NAVE);
-        AVELBL.allocate(NAVE);
-        TYPLABEL.allocate(6, NTYP);
-        TYPNAME.allocate(NTYP);
-        TYPEMISUNITS.allocate(NTYP);
-        TYPOUTUNITS.allocate(NTYP);
-        TYPPERUNITS.allocate(NTYP);
+        AVELBL.allocate(5, NAVE);
+        TYPLABEL.allocate(4, 6, NTYP);
+        TYPNAME.allocate(5, NTYP);
+        TYPEMISUNITS.allocate(40, NTYP);
+        TYPOUTUNITS.allocate(40, NTYP);
+        TYPPERUNITS.allocate(40, NTYP);
         EMIFAC.allocate(NTYP);
-        URBID.allocate(NURB);
-        UANAME.allocate(NURB);
+        URBID.allocate(8, NURB);
+        UANAME.allocate(200, NURB);
         UAPOP.allocate(NURB);
         UAZ0.allocate(NURB);
         ZFLAG.allocate(NREC);
         NO2_RATIO.allocate(NSRC);
-        URBID.fill(std::string(8, ' '));
         VARINI();
         // Values the defaults leave to their keywords.
         NUMAVPER = NUMOTYP = 0;
@@ -76,7 +74,7 @@ class CoTest : public testing::MessageFileTest {
         NO3VAL = 0;
         O3VUNITS.assign(200, ' ');
         INITFILE_NAME.assign(200, ' ');
-        MODELOPTS.fill(std::string(9, ' '));
+        MODELOPTS.fill("");
     }
     void TearDown() override {
         for (auto* a :
@@ -1083,6 +1081,14 @@ TEST_F(CoTest, LowWindValues) {
         EXPECT_DOUBLE_EQ(WSMIN, c.wsmin);
         EXPECT_DOUBLE_EQ(FRANMAX, c.franmax);
     }
+}
+
+// The output-type tables exist whenever MODELOPT runs: one missing ends the
+// run as an internal error instead of leaving the types unnamed.
+TEST_F(CoTest, OutputTypeTablesMissingAreAnInternalError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TYPPERUNITS.deallocate();
+    EXPECT_DEATH(line("CO MODELOPT CONC"), "internal error in MODOPT: the output-type tables");
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ namespace korvan {
 namespace {
 
 using testing::Lines;
-using testing::temp_path;
 
 class IncludTest : public testing::ReTest {
   protected:

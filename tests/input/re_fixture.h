@@ -60,7 +60,7 @@ class ReTest : public MessageFileTest {
         // Two sources: STK1 at (10, 20), STK2 at (100, 200).
         NSRC = 2;
         NUMSRC = 2;
-        SRCID.allocate(NSRC);
+        SRCID.allocate(12, NSRC);
         SRCX.allocate(NSRC);
         SRCY.allocate(NSRC);
         SRCID(1) = fixed("STK1", 12);
@@ -91,16 +91,16 @@ class ReTest : public MessageFileTest {
         ZFLAG.fill(zflag_default);
         RECSRC.allocate(NREC);
         RECARC.allocate(NREC);
-        RECNETID.allocate(NREC);
-        RECKIND.allocate(NREC);
+        RECNETID.allocate(8, NREC);
+        RECKIND.allocate(2, NREC);
         for (int i = 1; i <= NREC; ++i) {
             RECNETID(i) = fixed("", 8);
             RECKIND(i) = fixed("", 2);
         }
-        ARCNAME.allocate(NARC);
+        ARCNAME.allocate(8, NARC);
         for (int i = 1; i <= NARC; ++i) ARCNAME(i) = fixed("", 8);
-        NETID.allocate(NNET);
-        NETKIND.allocate(NNET);
+        NETID.allocate(8, NNET);
+        NETKIND.allocate(8, NNET);
         for (int i = 1; i <= NNET; ++i) {
             NETID(i) = fixed("", 8);
             NETKIND(i) = fixed("", 8);

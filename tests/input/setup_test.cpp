@@ -19,7 +19,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 using testing::brief;
 
@@ -89,7 +88,9 @@ class SetupTest : public testing::MessageFileTest {
         NREC = NARC = 1;
         for (auto* a : {&XR, &YR, &ZELEV, &ZHILL, &ZFLAG}) a->allocate(NREC);
         for (auto* a : {&RECSRC, &RECARC}) a->allocate(NREC);
-        for (auto* a : {&RECNETID, &RECKIND, &ARCNAME}) a->allocate(NREC);
+        RECNETID.allocate(8, NREC);
+        RECKIND.allocate(2, NREC);
+        ARCNAME.allocate(8, NARC);
         VARINI();
     }
     void TearDown() override {
@@ -287,7 +288,10 @@ TEST_F(SetupTest, LineOfTooManyFieldsReachesItsHandlerWithTheFieldsTaken) {
     // 151 fields: the handler sees the 150 taken, field 151 is never read.
     std::string line = "CO MODELOPT CONC";
     for (int i = 0; i < 148; ++i) line += " X";
-    NTYP = 1;
+    NTYP = 1;  // with the output-type tables the set-up allocates for it
+    ASSERT_TRUE(TYPNAME.allocate(5, NTYP) && TYPLABEL.allocate(4, 6, NTYP) &&
+                EMIFAC.allocate(NTYP) && TYPEMISUNITS.allocate(40, NTYP) &&
+                TYPOUTUNITS.allocate(40, NTYP) && TYPPERUNITS.allocate(40, NTYP));
     run(with(kSkeleton, 1, {line}));
     const auto m = messages();
     ASSERT_GE(m.size(), 2u);
@@ -601,7 +605,7 @@ TEST_F(LineToolsTest, ExpathAndExkey) {
 
 TEST(KeywordTable, NinetyTwoEntriesOfEightCharacters) {
     ASSERT_EQ(KWTABLE.size(), 92u);
-    for (const auto& k : KWTABLE) EXPECT_EQ(k.size(), 8u);
+    EXPECT_EQ(KWTABLE.length(), 8u);
     EXPECT_EQ(KWTABLE(1), "STARTING");
     EXPECT_EQ(KWTABLE(2), "FINISHED");
     EXPECT_EQ(KWTABLE(11), "ELEVUNIT");
@@ -646,7 +650,7 @@ TEST(Varini, FillsTheAllocatedSetupArrays) {
                                        RECKIND, XR, EVNAME, QFACT);
     PARMGIVEN.allocate(2);
     PARMGIVEN.fill('Y');
-    SRCID.allocate(2);
+    SRCID.allocate(12, 2);
     SRCID.fill("STK1");
     GRPMEMB.allocate(2, 1);
     GRPMEMB.fill(1);
@@ -656,7 +660,7 @@ TEST(Varini, FillsTheAllocatedSetupArrays) {
     POLYX_CUR.fill(7.0);
     NO2_RATIO.allocate(2);
     NO2_RATIO.fill(0.3);
-    RECKIND.allocate(2);
+    RECKIND.allocate(2, 2);
     RECKIND.fill("GC");
     XR.allocate(2);
     XR.fill(5.0);
@@ -677,7 +681,7 @@ TEST(Varini, FillsTheAllocatedSetupArrays) {
 
     // An event run fills the event list and the receptors of the events.
     EVENTRUN = true;
-    EVNAME.allocate(1);
+    EVNAME.allocate(10, 1);
     EVNAME.fill("EV1");
     XR.fill(5.0);
     VARINI();

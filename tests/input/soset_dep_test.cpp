@@ -88,7 +88,7 @@ class DepTest : public testing::SoTest {
     }
     // The report, opened for the debug listings.
     void open_report() {
-        report_path_ = testing::temp_path("out");
+        report_path_ = temp_path("out");
         ASSERT_TRUE(unit(UNIT_OUT).open(report_path_, OpenMode::Replace));
     }
     Lines report() {

@@ -332,7 +332,7 @@ TEST_F(SrcqaTest, BackgroundValuesAndUnits) {
 }
 
 TEST_F(SrcqaTest, HourlySourcesReadTheirFirstRecordsAndTheFileIsRewound) {
-    const std::string path = testing::temp_path("houremis");
+    const std::string path = temp_path("houremis");
     {
         std::ofstream f(path);
         f << "SO HOUREMIS  16 01 01 01 STK1 1.0 400.0 10.0\n"

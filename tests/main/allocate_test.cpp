@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <mpi.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,12 +20,12 @@
 #include "main/message_fixture.h"
 #include "main/modules.h"
 #include "main/vertex_store.h"
+#include "temp_dir.h"
 
 namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 class Allocation : public testing::MessageFileTest {
   protected:
@@ -171,6 +175,56 @@ TEST_F(Allocation, FailureOfTheFirstSetupStatementWritesNoReportLine) {
     EXPECT_FALSE(AVELEN.allocated());
     EXPECT_FALSE(TYPNAME.allocated());
     EXPECT_TRUE(SRCX.allocated());
+}
+
+// The names of ten million plot files (2 GB of text) under an address-space
+// limit of 1 GB more than the process holds: the refusal is reported (E298 and
+// the report line), not a crash. Runs in a child process of its own.
+TEST(AllocationLimit, TextArrayBeyondTheMemoryIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs an address space beyond any limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto refused_and_reported = [] {
+        bool ok = false;
+        {
+            const testing::ScopedTempDir dir;
+            reset_model_state();
+            const std::string msg = dir.file("msg.tmp");
+            const std::string out = dir.file("out.tmp");
+            if (!unit(UNIT_MSGTMP).open(msg, OpenMode::Replace) ||
+                !unit(UNIT_OUT).open(out, OpenMode::Replace))
+                return false;
+            for (int* n : {&NSRC, &NREC, &NNET, &IXM, &IYM, &NTYP, &NMAX}) *n = 1;
+            NVAL = 999;
+            NGRP = 7;
+            NAVE = 1460;  // 999 x 7 x 1460 = 10.2 million names of 200 characters
+            PWAY = "OU";
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t limit = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (1u << 30);
+            const rlimit lim{limit, limit};
+            if (::setrlimit(RLIMIT_AS, &lim) != 0) return false;
+            ALLSETUP();
+            unit(UNIT_MSGTMP).close();
+            unit(UNIT_OUT).close();
+            const auto msgs = testing::file_lines(msg);
+            const auto report = testing::file_lines(out);
+            ok = ALLOCERR && !PLOTFILE_NAME.allocated() && PLOTFILE_SEL.allocated() &&
+                 msgs.size() == 1 && msgs[0].substr(3, 4) == "E298" && report.size() == 1 &&
+                 report[0] == "   Error Occurred During Allocation of Output Option Arrays!";
+            if (!ok) {
+                std::fprintf(stderr, "ALLOCERR %d, PLOTFILE_SEL %d, PLOTFILE_NAME %d\n", ALLOCERR,
+                             PLOTFILE_SEL.allocated(), PLOTFILE_NAME.allocated());
+                for (const auto& m : msgs) std::fprintf(stderr, "message: %s\n", m.c_str());
+                for (const auto& r : report) std::fprintf(stderr, "report: %s\n", r.c_str());
+            }
+            release_model_arrays();
+            reset_model_state();
+        }
+        return ok;
+    };
+    EXPECT_EXIT(std::exit(refused_and_reported() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Allocation, OrdinaryRunResultArrays) {
@@ -347,7 +401,8 @@ TEST(AllocationMpi, FailureOnOneProcessIsAgreedByAll) {
         allocation_failure_on_one_process();
         return;
     }
-    const std::string log = temp_path("mpi_log");
+    const testing::ScopedTempDir dir;
+    const std::string log = dir.file("mpi_log.tmp");
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
     const std::string cmd = "KORVAN_ALLOC_CHILD=1 timeout 120 " + std::string(KORVAN_MPIEXEC) +
                             " -n 2 " + self.string() + " --gtest_filter=AllocationMpi.* > " + log +
@@ -358,7 +413,6 @@ TEST(AllocationMpi, FailureOnOneProcessIsAgreedByAll) {
         for (const auto& l : file_lines(log)) text += l + "\n";
         return text;
     }();
-    std::remove(log.c_str());
 }
 
 }  // namespace

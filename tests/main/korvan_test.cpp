@@ -13,7 +13,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 class MainProgramTest : public testing::MessageFileTest {
   protected:
@@ -176,6 +175,20 @@ TEST_F(MainProgramTest, MultiYearDivisionAndPeriodLimitCheck) {
     EXPECT_DOUBLE_EQ(ANNVAL(2, 1, 1), 2.0E7);
     // W496, then one W400 from the period check; the short-term values are small.
     EXPECT_EQ(codes(), (std::vector<std::string>{"W496", "W400"}));
+}
+
+// The sums an option implies are there whenever the run gets this far; a
+// missing one ends the run as an internal error instead of skipping the sums.
+TEST_F(MainProgramTest, MultiYearDivisionWithoutItsArraysIsAnInternalError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NUMYRS = 2;
+    NUMREC = NUMGROUP = NUMOTYP = NHIVAL = 1;
+    NO2_1HR = true;
+    EXPECT_DEATH(end_of_run(), "internal error in MAIN: multi-year division without the SUMHNH");
+    NO2_1HR = false;
+    DO_ANNUAL = CONC = true;
+    ASSERT_TRUE(ANNVAL.allocate(1, 1, 1));
+    EXPECT_DEATH(end_of_run(), "internal error in MAIN: .* without the ANNVAL and SUMANN arrays");
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
-// A fixture with a fresh message scratch file and the message and run state
-// reset, for tests of routines that report through ERRHDL.
+// A fixture with a fresh message scratch file and the model state reset, for
+// tests of routines that report through ERRHDL.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,19 +11,9 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/modules.h"
+#include "model_state_fixture.h"
 
 namespace korvan::testing {
-
-// A per-process temporary path (the tests run as concurrent processes).
-inline std::string temp_path(const std::string& stem) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    std::string safe;
-    for (char c : name) safe += (std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-    return (std::filesystem::temp_directory_path() /
-            (stem + "_" + safe + "_" + std::to_string(::getpid()) + ".tmp"))
-        .string();
-}
 
 // The lines of a file.
 inline std::vector<std::string> file_lines(const std::string& path) {
@@ -45,26 +32,17 @@ inline std::string brief(const std::string& r) {
            std::string(trim(r.substr(74, 12)));
 }
 
-class MessageFileTest : public ::testing::Test {
+class MessageFileTest : public ModelStateTest {
   protected:
     void SetUp() override {
-        FATAL = false;
-        RUNERR = false;
-        FATALCOUNT = ERRCOUNT = WRNCOUNT = INFCOUNT = CALMCOUNT = MISSCOUNT = 0;
-        MSGDETAIL = std::string(12, ' ');
-        LINENO = 0;
-        PWAY = "  ";
-        ISDATE = 0;
-        IENDDATE = 2147123124;
-        STARTEND_GIVEN = false;
-        DO_INITFILE = false;
-        DAYSEL.fill(1);
-        DAYSELLP.fill(1);
-        HDRLAT = std::string(10, ' ');
+        ModelStateTest::SetUp();
         msg_path_ = temp_path("msg");
         ASSERT_TRUE(unit(UNIT_MSGTMP).open(msg_path_, OpenMode::Replace));
     }
-    void TearDown() override { unit(UNIT_MSGTMP).close(true); }
+    void TearDown() override {
+        unit(UNIT_MSGTMP).close(true);
+        ModelStateTest::TearDown();
+    }
 
     // The records of the scratch file so far.
     std::vector<std::string> records() {

@@ -189,7 +189,7 @@ class MsgwrtTest : public Messages {
   protected:
     void SetUp() override {
         Messages::SetUp();
-        lst_path_ = testing::temp_path("lst");
+        lst_path_ = temp_path("lst");
         ASSERT_TRUE(unit(UNIT_ERRLST).open(lst_path_, OpenMode::Replace));
     }
     void TearDown() override {

@@ -16,7 +16,6 @@
 namespace korvan {
 namespace {
 
-using testing::temp_path;
 
 // A runstream line: pathway, keyword in columns 4 to 11, parameters from column 13.
 std::string L(const std::string& pw, const std::string& kw, const std::string& params = "") {

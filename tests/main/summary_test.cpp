@@ -15,7 +15,6 @@ namespace korvan {
 namespace {
 
 using testing::file_lines;
-using testing::temp_path;
 
 // A scratch file and a report file, with the state SUMTBL and HEADER read reset.
 class SummaryTest : public testing::MessageFileTest {
@@ -31,7 +30,7 @@ class SummaryTest : public testing::MessageFileTest {
         TITLETWO = fixed("Second title", TITLE_LEN);
         RUNDATE = "12/21/26";
         RUNTIME = "18:30:05";
-        MODELOPTS.fill(std::string(9, ' '));
+        MODELOPTS.fill("");
         out_path_ = temp_path("out");
         sum_path_ = temp_path("sum");
         other_path_ = temp_path("other");

@@ -21,7 +21,6 @@ namespace korvan {
 namespace {
 
 using testing::brief;
-using testing::temp_path;
 
 using Lines = std::vector<std::string>;
 

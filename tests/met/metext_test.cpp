@@ -26,7 +26,6 @@ namespace {
 
 using testing::brief;
 using testing::file_lines;
-using testing::temp_path;
 
 using Lines = std::vector<std::string>;
 

@@ -19,7 +19,7 @@ class ReduceTest : public testing::MessageFileTest {
         PROCCOUNT = 1;
         ISROOT = true;
         ISNOTROOT = false;
-        out_path_ = testing::temp_path("out");
+        out_path_ = temp_path("out");
         ASSERT_TRUE(unit(UNIT_OUT).open(out_path_, OpenMode::Replace));
     }
     void TearDown() override {

@@ -2,6 +2,8 @@
 // them. The storage estimate is computed with the result arrays.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int NSRC = 0;    // sources
@@ -40,5 +42,10 @@ inline int NPITSRC = 0;    // OPENPIT
 inline constexpr int NHIANN = 10;  // highest PERIOD/ANNUAL values kept
 
 inline float STORAGE_MB = 0.0f;  // estimated storage of the model arrays, MB
+
+// Restored by reset_model_state().
+KORVAN_STATE(array_limits, NSRC, NREC, NGRP, NAVE, NVAL, NTYP, NMAX, NSEC, NQF, NBF, NO3F, NPDMAX,
+             NNET, IXM, IYM, NEVE, NARC, NOLM, NURB, NPSD, NVMAX, NVMAX2, NYEARS, NPOINTSRC,
+             NVOLSRC, NLINESRC, NAREASRC, NPOLYSRC, NCIRCSRC, NPITSRC, STORAGE_MB);
 
 }  // namespace korvan

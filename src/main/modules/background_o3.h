@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -24,5 +25,9 @@ inline std::string O3VUNITS(200, ' ');  // units of the O3VALUES values ("PPM", 
 
 inline Array<double> O3TABLE;  // (NO3F) O3VALUES ozone table
 inline Array<double> BGTABLE;  // (NBF) table of non-hourly background values
+
+// Restored by reset_model_state().
+KORVAN_STATE(background_o3, BGRDON, BGHRLY, BGSUBHR, NBGVAL, BGVARTYP, BGLINE, USEO3VAL, O3GAP,
+             O3BACK, O3CONC, O3LINE, NO3VAL, O3VUNITS, O3TABLE, BGTABLE, BGUNITS);
 
 }  // namespace korvan

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -38,5 +39,11 @@ inline Array<double> AREASIDE2;  // work array of the side integration
 inline Array<double> POLYX_CUR;
 inline Array<double> POLYY_CUR;
 inline Array<double, 2> AREAROT;  // (NVMAX, 2) vertices relative to the receptor in wind axes
+
+// Restored by reset_model_state().
+KORVAN_STATE(current_source, ISRC, GASDRYDEPL, GASWETDEPL, ESCFRAC, QADJCAT, CATDIAM, CATFRAC,
+             CATDENS, CATGRAV, CATSTOP, SCHMIDT, VDEPCAT, CATWETDEPL, CATDRYDEPL, PSCVRT, PWASHOUT,
+             PCOLLEFF, AREAXV, AREAYV, AREAYS, AREAERF, AREASIDE1, AREASIDE2, POLYX_CUR, POLYY_CUR,
+             AREAROT, ZRDEP);
 
 }  // namespace korvan

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -15,5 +16,8 @@ inline constexpr int NEVALARC = 19;  // arrays kept per arc
 // normalised value so far, 2 its emission term, 3 the source-receptor distance,
 // then the plume values of that hour as the evaluation-file writer prints them.
 inline std::array<Array<double>, NEVALARC + 1> EVALARC;
+
+// Restored by reset_model_state().
+KORVAN_STATE(evalfile_arcs, EVALARC);
 
 }  // namespace korvan

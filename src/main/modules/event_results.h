@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -10,5 +11,8 @@ inline Array<double> EVSRCSUM;    // (NSRC) each source's contribution summed ov
 inline Array<double, 2> EVHRSRC;  // (24, NSRC) each source's contribution in each hour
 inline Array<double> EVHRSUM;     // (24) the event group's value in each hour
 inline Array<double> EVHRBACK;    // (24) the background added in each hour
+
+// Restored by reset_model_state().
+KORVAN_STATE(event_results, EVSRCSUM, EVHRSRC, EVHRSUM, EVHRBACK);
 
 }  // namespace korvan

@@ -10,6 +10,7 @@
 
 #include "common/array1.h"
 #include "common/logical.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -120,5 +121,19 @@ inline Array<double, 3> PLEVSW_HRS;    // sigma-w
 inline Array<double, 3> PLEVSV_HRS;    // sigma-v
 inline Array<double, 3> PLEVPTG_HRS;   // potential-temperature gradient
 inline Array<double, 3> PLEVPTGZ_HRS;  // height of each gradient
+
+// Restored by reset_model_state().
+KORVAN_STATE(hour_stores, HEATFLX_HRS, REFWSPD_HRS, REFWSHT_HRS, TA_HRS, REFTAHT_HRS, REFWDIR_HRS,
+             FRICVEL_HRS, CONVVEL_HRS, ZICNV_HRS, ZIMCH_HRS, MOLEN_HRS, PTGRADZI_HRS, ROUGHLEN_HRS,
+             CALMFLG_HRS, MISSFLG_HRS, CONVFLG_HRS, STABFLG_HRS, URBLAYON_HRS, GPWD_HRS, GPWS_HRS,
+             GPSW_HRS, GPSV_HRS, GPTG_HRS, GPPT_HRS, WSZI_HRS, SVZI_HRS, SWZI_HRS, WSBLZI_HRS,
+             SVBLZI_HRS, SWBLZI_HRS, PTZI_HRS, ZIGLEV_HRS, RURALFV_HRS, RURALMOL_HRS, GPEPS_HRS,
+             O3CONC_HRS, BGHOUR_HRS, GPRHO_HRS, BOWEN_HRS, ALBEDO_HRS, SOILW_HRS, SOILWPRV_HRS,
+             SATVAP_HRS, SOILFAC_HRS, PRATEPRV1_HRS, PRATEPRV2_HRS, PRATE_HRS, RH_HRS, SFCP_HRS,
+             SFCRNET_HRS, IPCODE_HRS, CCVR_HRS, QS_HRS, HS_HRS, VS_HRS, TS_HRS, SYINIT_HRS,
+             SZINIT_HRS, GPSW_R_HRS, GPSV_R_HRS, GPTG_R_HRS, GPPT_R_HRS, GPSW_U_HRS, GPSV_U_HRS,
+             GPTG_U_HRS, GPPT_U_HRS, UAZI_HRS, UACONV_HRS, UAFRIC_HRS, UAMOL_HRS, UASTAB_HRS,
+             NPRFLEV_HRS, NPTGLEV_HRS, PLEVTOP_HRS, PLEVHT_HRS, PLEVWD_HRS, PLEVWS_HRS, PLEVTT_HRS,
+             PLEVSTH_HRS, PLEVSW_HRS, PLEVSV_HRS, PLEVPTG_HRS, PLEVPTGZ_HRS);
 
 }  // namespace korvan

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -15,5 +16,8 @@ inline Array<double, 2> DAYHRVS;  // exit velocity
 inline Array<double, 2> DAYHRHS;  // release height
 inline Array<double, 2> DAYHRSY;  // initial lateral dimension
 inline Array<double, 2> DAYHRSZ;  // initial vertical dimension
+
+// Restored by reset_model_state().
+KORVAN_STATE(hourly_emis, HRLYEMIS, HQLINE, DAYHRQ, DAYHRTS, DAYHRVS, DAYHRHS, DAYHRSY, DAYHRSZ);
 
 }  // namespace korvan

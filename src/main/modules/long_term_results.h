@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -14,5 +15,8 @@ inline Array<double, 5> SHVALS;  // (NUMREC, NUMGROUP, 4, 24, NUMOTYP) season-by
 
 inline Array<double, 3> AMXVAL;  // (10, NUMGROUP, NUMOTYP) ten highest PERIOD/ANNUAL values
 inline Array<int, 3> IMCXLOC;    // (10, NUMGROUP, NUMOTYP) receptor of each AMXVAL entry
+
+// Restored by reset_model_state().
+KORVAN_STATE(long_term_results, HRSREMAIN, ANNVAL, SUMANN, SHVALS, AMXVAL, IMCXLOC);
 
 }  // namespace korvan

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -20,5 +21,9 @@ inline Array<int, 3> DAYMAX_RANKDATE;    // date of each DAYMAX_RANKED entry
 inline Array<int, 4> DAYMAX_BYYEARDATE;  // date of each DAYMAX_BYYEAR entry
 inline Array<double, 3> SUMHNH_TOP;      // (10, NUMGROUP, NHIVAL) ten highest SUMHNH values
 inline Array<int, 3> SUMHNH_TOPREC;      // (10, NUMGROUP, NHIVAL) receptor of each of them
+
+// Restored by reset_model_state().
+KORVAN_STATE(maxdaily_results, SUMHNH, NRANKDLY, DAYMAX_VAL, DAYMAX_RANKED, DAYMAX_BYYEAR,
+             DAYMAX_HOUR, DAYMAX_RANKDATE, DAYMAX_BYYEARDATE, SUMHNH_TOP, SUMHNH_TOPREC);
 
 }  // namespace korvan

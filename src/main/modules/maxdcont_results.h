@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -12,5 +13,9 @@ inline Array<double> MXDC_SAVEZELEV;  // (NREC) saved terrain elevation
 inline Array<double> MXDC_SAVEZFLAG;  // (NREC) saved flagpole height
 inline Array<double> MXDC_SAVEZHILL;  // (NREC) saved hill height scale
 inline Array<double, 2> MXDC_CONT;    // (NGRP, NREC) contributions per group and receptor
+
+// Restored by reset_model_state().
+KORVAN_STATE(maxdcont_results, MXDC_SAVEX, MXDC_SAVEY, MXDC_SAVEZELEV, MXDC_SAVEZFLAG,
+             MXDC_SAVEZHILL, MXDC_CONT);
 
 }  // namespace korvan

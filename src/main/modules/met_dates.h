@@ -1,6 +1,8 @@
 // MET_DATES: the hour's date keys.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int IHOUR = 0;           // hour of the day
@@ -25,5 +27,10 @@ inline int PRFDD = 0;           // day of the profile levels
 inline int PRFHH = 0;           // hour of the profile levels
 inline int PRFKEY = 0;          // profile date key YYMMDDHH
 inline bool USEDOW = false;     // a day-of-week qualifier is in use
+
+// Restored by reset_model_state().
+KORVAN_STATE(met_dates, IHOUR, IYY, IMM, IDD, PRVKURDAT, PRVHOUR, USEDOW, IYYYY, JDAY, KURDAT,
+             KURDAT4, SEASNO, DOWCLASS, DOW7, LEAPYRFLG, PRVYYYY, PRVJDAY, PRFYY, PRFMM, PRFDD,
+             PRFHH, PRFKEY);
 
 }  // namespace korvan

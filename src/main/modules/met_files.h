@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -56,5 +57,11 @@ inline bool SFCHELD = false;
 inline int SFSTAYR = 0;   // year given on SURFDATA
 inline int CENTURY = 19;  // century of two-digit years at or above YRPIVOT
 inline int YRPIVOT = 50;  // two-digit years below it belong to the next century
+
+// Restored by reset_model_state().
+KORVAN_STATE(met_files, HDRLAT, SFCFILNAM, PRFFILNAM, SFCFMT, PRFFMT, SFSTAX, SFSTAY, UASTAX,
+             UASTAY, ROTANG, NADADJ, VERSOK, PLVLWARN, NW394, SFSTAYR, CENTURY, YRPIVOT, HDRLON,
+             METVERS, SFSTAID, SFSTANAM, UASTAID, UASTAYR, UASTANAM, OSSTAID, OSSTAYR, OSSTANAM,
+             OSSTAX, OSSTAY, BASELEV, UCAT, SFCLINE, SFCHELD);
 
 }  // namespace korvan

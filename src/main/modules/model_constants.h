@@ -2,6 +2,8 @@
 // (initialised here too, so that they hold before VARINI runs).
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline double CPI = 3.141592653589793;         // pi
@@ -16,5 +18,9 @@ inline double ONETHIRD = 1.0 / 3.0;            // 1/3
 
 // Exponent floor below which an exponential term is taken as 0 (fixed, set by no routine).
 inline constexpr double EXPFLOOR = -50.0;
+
+// Restored by reset_model_state().
+KORVAN_STATE(model_constants, CPI, C2PI, CSQRTPI, CSQRT2PI, CSQRT2, CSQRTPIH, DEG2RAD, RAD2DEG,
+             ONETHIRD);
 
 }  // namespace korvan

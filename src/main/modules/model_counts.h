@@ -1,6 +1,8 @@
 // MODEL_COUNTS: the counts actually defined during set-up.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int NUMSRC = 0;    // sources defined
@@ -17,5 +19,9 @@ inline int NFLATSRC = 0;  // sources with elevation FLAT
 inline int NCAPSRC = 0;   // POINTCAP sources
 inline int NHORSRC = 0;   // POINTHOR sources
 inline int NURBSRC = 0;   // sources modelled urban
+
+// Restored by reset_model_state().
+KORVAN_STATE(model_counts, NUMSRC, NHIVAL, NMXVAL, NUMGROUP, NUMAVPER, NUMOTYP, NOLMGRPS, NPSDGRPS,
+             NFLATSRC, NCAPSRC, NHORSRC, NURBSRC);
 
 }  // namespace korvan

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -59,10 +60,10 @@ inline bool PARTWETDEP = false;
 inline bool GASDRYDEP = false;
 inline bool GASWETDEP = false;
 inline bool DO_GASDEPVD = false;  // one user gas dry deposition velocity (GASDEPVD)
-inline double GDREACT = 0.0;     // reactivity factor of the gas deposition velocity
-inline double GDFRAC2 = 0.5;     // fraction of the velocity applied for season code 2
-inline double GDFRAC5 = 0.25;    // fraction of the velocity applied for season code 5
-inline double USERVD = 0.0;      // the user gas dry deposition velocity (m/s), GASDEPVD
+inline double GDREACT = 0.0;      // reactivity factor of the gas deposition velocity
+inline double GDFRAC2 = 0.5;      // fraction of the velocity applied for season code 2
+inline double GDFRAC5 = 0.25;     // fraction of the velocity applied for season code 5
+inline double USERVD = 0.0;       // the user gas dry deposition velocity (m/s), GASDEPVD
 // GDSEASON(1..12): season code 1 to 5 of each month, January first; 0 until
 // GDSEASON gives it (VARINI leaves it alone).
 inline Array<int> GDSEASON = [] {
@@ -121,5 +122,17 @@ inline bool URBSRCALL = false;      // "URBANSRC ALL"
 inline bool SVMIN_GIVEN = false;    // LOW_WIND gave a minimum sigma-v
 inline bool WSMIN_GIVEN = false;    // LOW_WIND gave a minimum wind speed
 inline bool FRANMAX_GIVEN = false;  // LOW_WIND gave a maximum meander fraction
+
+// Restored by reset_model_state().
+KORVAN_STATE(model_options, DFAULT, CONC, DEPOS, DDEP, WDEP, ELEV, FLAT, FLATSRCS, MISSPROC,
+             CALMPROC, URBANOPT, URBTRANS, NOSTD, BIDOFF, FLAGPOLE, NOWARN, NOCHKD, WARNCHKD,
+             SCREEN, SCIM, FASTAREA, FASTALL, EFFSIGY, NONDFAULT, BETA, VECTORWS, ADJ_U, LOWWIND1,
+             LOWWIND2, O3FILEON, ROMBERG, DDPLETE, WETDPLT, AREADPLT, DRYDPLT_SEEN, WETDPLT_SEEN,
+             NODRYDPLT_SEEN, NOWETDPLT_SEEN, PARTDRYDEP, PARTWETDEP, GASDRYDEP, GASWETDEP,
+             DO_GASDEPVD, GDREACT, GDFRAC2, GDFRAC5, DBGMODEL, DBGMETEOR, PVMRMDBG, DEPOSDBG,
+             PVMRMDBGFILE, POLLUTID, DCAYCOEF, HALFLIFE, NO2EQUIL, NO2STACK, SVMIN, WSMIN, FRANMAX,
+             SOELEVUNIT, REELEVUNIT, DISTLIMIT, OLM, PVMRM, PSDCREDIT, MULTURBAN, URBANSEEN,
+             URBSRCALL, SVMIN_GIVEN, WSMIN_GIVEN, FRANMAX_GIVEN, USERVD, GDSEASON, GDLANUSE,
+             MODELDBGFILE, METEORDBGFILE, EVENTDETAIL);
 
 }  // namespace korvan

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int PROCINDEX = 0;                               // rank in MPI_COMM_WORLD; 0 is the root
@@ -17,5 +19,9 @@ inline bool rootDispatcher = false;                     // the root computes no 
 inline std::string WORKERNAME = std::string(127, ' ');  // processor name, blank-padded
 inline int WORKERNAMELEN = 0;                           // length of the name as MPI returned it
 inline double STARTTIME = 0.0;                          // MPI_Wtime right after start-up
+
+// Restored by reset_model_state().
+KORVAN_STATE(mpivars, PROCINDEX, PROCCOUNT, MPIERRCODE, PROCLABEL, ISROOT, ISNOTROOT,
+             rootDispatcher, WORKERNAME, WORKERNAMELEN, STARTTIME);
 
 }  // namespace korvan

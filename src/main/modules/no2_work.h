@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -25,5 +26,9 @@ inline Array<double> PENFRAC_SRC;  // (NSRC) penetrated fraction of the source's
 // the two PSD credit passes.
 inline Array<double, 2> PSDCHI_A;
 inline Array<double, 2> PSDCHI_B;
+
+// Restored by reset_model_state().
+KORVAN_STATE(no2_work, FVSIN_SRC, FVCOS_SRC, CHI, HCEN_RS, HPEN_RS, UEFF_RS, UPEN_RS, FOPT_RS,
+             PENFRAC_SRC, PSDCHI_A, PSDCHI_B);
 
 }  // namespace korvan

@@ -9,6 +9,8 @@
 #include "common/array1.h"
 #include "common/logical.h"
 #include "common/text.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -56,54 +58,68 @@ inline std::string FMT_MAXDAILY = fixed(FMT_MAXDAILY_FIX, FMT_LEN);
 // Result-file tables, allocated by ALLSETUP. A _SEL entry is 1 where the file
 // is wanted, _UNIT holds its unit, _NAME its name (200 characters), _FORM 0 for
 // unformatted and 1 for formatted records.
-inline Array<int, 2> MAXIFILE_SEL;           // (NGRP, NAVE)
-inline Array<int, 2> POSTFILE_SEL;           // (NGRP, NAVE)
-inline Array<int, 3> PLOTFILE_SEL;           // (NVAL, NGRP, NAVE)
-inline Array<int> PERPOST_SEL;               // (NGRP)
-inline Array<int> PERPLOT_SEL;               // (NGRP)
-inline Array<int> PLIXFILE_SEL;              // (NAVE)
-inline Array<int> RANKFILE_SEL;              // (NAVE)
-inline Array<int> RANKFILE_NUM;              // (NAVE) ranks written
-inline Array<double, 2> MAXIFILE_THRESH;     // (NGRP, NAVE) threshold value
-inline Array<double> PLIXFILE_CUTOFF;        // (NAVE)
-inline Array<int, 2> MAXIFILE_UNIT;          // (NGRP, NAVE)
-inline Array<int, 2> POSTFILE_UNIT;          // (NGRP, NAVE)
-inline Array<int, 2> POSTFILE_FORM;          // (NGRP, NAVE)
-inline Array<int, 3> PLOTFILE_UNIT;          // (NVAL, NGRP, NAVE)
-inline Array<int> PERPOST_UNIT;              // (NGRP)
-inline Array<int> PERPOST_FORM;              // (NGRP)
-inline Array<int> PERPLOT_UNIT;              // (NGRP)
-inline Array<int> PLIXFILE_UNIT;             // (NAVE)
-inline Array<int> RANKFILE_UNIT;             // (NAVE)
-inline Array<int> EVALFILE_UNIT;             // (NSRC)
-inline Array<std::string, 2> MAXIFILE_NAME;  // (NGRP, NAVE)
-inline Array<std::string, 2> POSTFILE_NAME;  // (NGRP, NAVE)
-inline Array<std::string, 3> PLOTFILE_NAME;  // (NVAL, NGRP, NAVE)
-inline Array<std::string> PERPOST_NAME;      // (NGRP)
-inline Array<std::string> PERPLOT_NAME;      // (NGRP)
-inline Array<std::string> PLIXFILE_NAME;     // (NAVE)
-inline Array<std::string> RANKFILE_NAME;     // (NAVE)
-inline Array<std::string> EVALFILE_NAME;     // (NSRC)
-inline Array<int> SEASONHR_SEL;              // (NGRP)
-inline Array<std::string> SEASONHR_NAME;     // (NGRP)
-inline Array<int> SEASONHR_UNIT;             // (NGRP)
-inline Array<int> MAXDAILY_SEL;              // (NGRP)
-inline Array<int> MAXDAILY_UNIT;             // (NGRP)
-inline Array<std::string> MAXDAILY_NAME;     // (NGRP)
-inline Array<int> MXDYBYYR_SEL;              // (NGRP)
-inline Array<int> MXDYBYYR_UNIT;             // (NGRP)
-inline Array<std::string> MXDYBYYR_NAME;     // (NGRP)
-inline Array<int> MAXDCONT_SEL;              // (NGRP)
-inline Array<int> MAXDCONT_UNIT;             // (NGRP)
-inline Array<std::string> MAXDCONT_NAME;     // (NGRP)
-inline Array<int, 2> MAXDCONT_RANKS;         // (NGRP, 2) upper and lower rank of the range
-inline Array<double> MAXDCONT_THRESH;        // (NGRP)
-inline Array<Logical> EVALFILE_SEL;          // (NSRC) an EVALFILE is wanted for the source
+inline Array<int, 2> MAXIFILE_SEL;        // (NGRP, NAVE)
+inline Array<int, 2> POSTFILE_SEL;        // (NGRP, NAVE)
+inline Array<int, 3> PLOTFILE_SEL;        // (NVAL, NGRP, NAVE)
+inline Array<int> PERPOST_SEL;            // (NGRP)
+inline Array<int> PERPLOT_SEL;            // (NGRP)
+inline Array<int> PLIXFILE_SEL;           // (NAVE)
+inline Array<int> RANKFILE_SEL;           // (NAVE)
+inline Array<int> RANKFILE_NUM;           // (NAVE) ranks written
+inline Array<double, 2> MAXIFILE_THRESH;  // (NGRP, NAVE) threshold value
+inline Array<double> PLIXFILE_CUTOFF;     // (NAVE)
+inline Array<int, 2> MAXIFILE_UNIT;       // (NGRP, NAVE)
+inline Array<int, 2> POSTFILE_UNIT;       // (NGRP, NAVE)
+inline Array<int, 2> POSTFILE_FORM;       // (NGRP, NAVE)
+inline Array<int, 3> PLOTFILE_UNIT;       // (NVAL, NGRP, NAVE)
+inline Array<int> PERPOST_UNIT;           // (NGRP)
+inline Array<int> PERPOST_FORM;           // (NGRP)
+inline Array<int> PERPLOT_UNIT;           // (NGRP)
+inline Array<int> PLIXFILE_UNIT;          // (NAVE)
+inline Array<int> RANKFILE_UNIT;          // (NAVE)
+inline Array<int> EVALFILE_UNIT;          // (NSRC)
+inline TextArray<2> MAXIFILE_NAME;        // (NGRP, NAVE)
+inline TextArray<2> POSTFILE_NAME;        // (NGRP, NAVE)
+inline TextArray<3> PLOTFILE_NAME;        // (NVAL, NGRP, NAVE)
+inline TextArray<> PERPOST_NAME;          // (NGRP)
+inline TextArray<> PERPLOT_NAME;          // (NGRP)
+inline TextArray<> PLIXFILE_NAME;         // (NAVE)
+inline TextArray<> RANKFILE_NAME;         // (NAVE)
+inline TextArray<> EVALFILE_NAME;         // (NSRC)
+inline Array<int> SEASONHR_SEL;           // (NGRP)
+inline TextArray<> SEASONHR_NAME;         // (NGRP)
+inline Array<int> SEASONHR_UNIT;          // (NGRP)
+inline Array<int> MAXDAILY_SEL;           // (NGRP)
+inline Array<int> MAXDAILY_UNIT;          // (NGRP)
+inline TextArray<> MAXDAILY_NAME;         // (NGRP)
+inline Array<int> MXDYBYYR_SEL;           // (NGRP)
+inline Array<int> MXDYBYYR_UNIT;          // (NGRP)
+inline TextArray<> MXDYBYYR_NAME;         // (NGRP)
+inline Array<int> MAXDCONT_SEL;           // (NGRP)
+inline Array<int> MAXDCONT_UNIT;          // (NGRP)
+inline TextArray<> MAXDCONT_NAME;         // (NGRP)
+inline Array<int, 2> MAXDCONT_RANKS;      // (NGRP, 2) upper and lower rank of the range
+inline Array<double> MAXDCONT_THRESH;     // (NGRP)
+inline Array<Logical> EVALFILE_SEL;       // (NSRC) an EVALFILE is wanted for the source
 
 // PLIXFILE buffers of identifiers and values, 100 entries per averaging
 // period, (NAVE, 100), and their fill count.
 inline Array<int, 2> PLIXFILE_BUFID;
 inline Array<double, 2> PLIXFILE_BUFVAL;
 inline int PLIXFILE_BUFCNT = 0;
+
+// Restored by reset_model_state().
+KORVAN_STATE(output_files, DO_MAXIFILE, DO_POSTFILE, DO_PLOTFILE, DO_PERPOST, DO_PERPLOT,
+             DO_PLIXFILE, DO_RANKFILE, DO_SEASONHR, DO_MAXDAILY, DO_MXDYBYYR, DO_MAXDCONT,
+             DO_SUMMFILE, SUMMFILE_NAME, NOHEADER_SEL, FILEFORM_OPT, FMT_MAXIFILE, FMT_POSTFILE,
+             FMT_PLOTFILE, FMT_RANKFILE, FMT_MAXDAILY, MAXIFILE_SEL, POSTFILE_SEL, PLOTFILE_SEL,
+             PERPOST_SEL, PERPLOT_SEL, PLIXFILE_SEL, RANKFILE_SEL, RANKFILE_NUM, MAXIFILE_THRESH,
+             PLIXFILE_CUTOFF, MAXIFILE_UNIT, POSTFILE_UNIT, POSTFILE_FORM, PLOTFILE_UNIT,
+             PERPOST_UNIT, PERPOST_FORM, PERPLOT_UNIT, PLIXFILE_UNIT, RANKFILE_UNIT, EVALFILE_UNIT,
+             MAXIFILE_NAME, POSTFILE_NAME, PLOTFILE_NAME, PERPOST_NAME, PERPLOT_NAME, PLIXFILE_NAME,
+             RANKFILE_NAME, EVALFILE_NAME, SEASONHR_SEL, SEASONHR_NAME, SEASONHR_UNIT, MAXDAILY_SEL,
+             MAXDAILY_UNIT, MAXDAILY_NAME, MXDYBYYR_SEL, MXDYBYYR_UNIT, MXDYBYYR_NAME, MAXDCONT_SEL,
+             MAXDCONT_UNIT, MAXDCONT_NAME, MAXDCONT_RANKS, MAXDCONT_THRESH, EVALFILE_SEL,
+             PLIXFILE_BUFID, PLIXFILE_BUFVAL, PLIXFILE_BUFCNT);
 
 }  // namespace korvan

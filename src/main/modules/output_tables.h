@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -13,5 +14,9 @@ inline Array<int> MAXTABLE_ON;      // (NAVE) maximum-value table wanted
 inline Array<int> MAXTABLE_NUM;     // (NAVE) values of the maximum-value table
 inline Array<int> DAYTABLE_ON;      // (NAVE) daily table wanted
 inline Array<int> RECTABLE_ON;      // (NAVE) some rank of the high-value tables wanted
+
+// Restored by reset_model_state().
+KORVAN_STATE(output_tables, DO_DAYTABLE, RECTABLE_SEL, MAXTABLE_ON, MAXTABLE_NUM, DAYTABLE_ON,
+             RECTABLE_ON);
 
 }  // namespace korvan

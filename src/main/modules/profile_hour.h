@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -31,5 +32,9 @@ inline Array<double> PLEVPTG =
     profile_hour_detail::levels<double>();  // potential-temperature gradient (K/m)
 inline Array<double> PLEVPTGZ =
     profile_hour_detail::levels<double>();  // mid-height of the gradient (m)
+
+// Restored by reset_model_state().
+KORVAN_STATE(profile_hour, NPRFLEV, NPTGLEV, PLEVHT, PLEVTOP, PLEVWD, PLEVWS, PLEVTT, PLEVSTH,
+             PLEVSW, PLEVSV, PLEVPTG, PLEVPTGZ);
 
 }  // namespace korvan

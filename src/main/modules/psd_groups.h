@@ -2,16 +2,19 @@
 // only with PSDCREDIT and PVMRM or OLM.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
 #include "common/logical.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
-inline Array<std::string> PSDTYPE;   // (NSRC) PSD class "IC", "NB" or "RB" (2 characters)
-inline Array<std::string> PSDGRPID;  // (NPSD) PSD group identifier (8 characters)
-inline Array<Logical> INPSDGRP;      // (NSRC) the source belongs to some PSD group
-inline Array<int, 2> PSDMEMB;        // (NSRC, NPSD) 1 where the source belongs to the group
+inline TextArray<> PSDTYPE;      // (NSRC) PSD class "IC", "NB" or "RB" (2 characters)
+inline TextArray<> PSDGRPID;     // (NPSD) PSD group identifier (8 characters)
+inline Array<Logical> INPSDGRP;  // (NSRC) the source belongs to some PSD group
+inline Array<int, 2> PSDMEMB;    // (NSRC, NPSD) 1 where the source belongs to the group
+
+// Restored by reset_model_state().
+KORVAN_STATE(psd_groups, PSDTYPE, PSDGRPID, INPSDGRP, PSDMEMB);
 
 }  // namespace korvan

@@ -1,9 +1,9 @@
 // RECEPTOR_ARRAYS: the receptor index and the fill counts of the receptor arrays.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -19,15 +19,19 @@ inline int NUMARC = 0;  // evaluation arcs defined by the RE pathway
 
 // One entry per receptor (NREC; in an event run the coordinates and heights
 // hold one entry per event, NEVE), allocated by ALLSETUP.
-inline Array<double> XR;             // receptor x (m)
-inline Array<double> YR;             // receptor y (m)
-inline Array<double> ZELEV;          // terrain elevation (m)
-inline Array<double> ZFLAG;          // flagpole height (m)
-inline Array<double> ZHILL;          // hill height scale (m)
-inline Array<int> RECSRC;            // discrete polar receptor: source at its origin
-inline Array<std::string> RECNETID;  // network identifier, blank for discrete (8 characters)
-inline Array<std::string> RECKIND;   // "GC", "GP", "DC" or "DP" (2 characters)
-inline Array<int> RECARC;            // arc of an evaluation receptor
-inline Array<std::string> ARCNAME;   // (NARC) arc identifier (8 characters)
+inline Array<double> XR;      // receptor x (m)
+inline Array<double> YR;      // receptor y (m)
+inline Array<double> ZELEV;   // terrain elevation (m)
+inline Array<double> ZFLAG;   // flagpole height (m)
+inline Array<double> ZHILL;   // hill height scale (m)
+inline Array<int> RECSRC;     // discrete polar receptor: source at its origin
+inline TextArray<> RECNETID;  // network identifier, blank for discrete (8 characters)
+inline TextArray<> RECKIND;   // "GC", "GP", "DC" or "DP" (2 characters)
+inline Array<int> RECARC;     // arc of an evaluation receptor
+inline TextArray<> ARCNAME;   // (NARC) arc identifier (8 characters)
+
+// Restored by reset_model_state().
+KORVAN_STATE(receptor_arrays, IREC, NUMREC, XRCOUNT, YRCOUNT, ZELEVCOUNT, ZHILLCOUNT, ZFLAGCOUNT,
+             NUMARC, XR, YR, ZELEV, ZFLAG, ZHILL, RECSRC, RECNETID, RECKIND, RECARC, ARCNAME);
 
 }  // namespace korvan

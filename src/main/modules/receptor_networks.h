@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/array1.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -30,16 +32,16 @@ inline Array<double> FLAGROWKEY;
 inline Array<double> FLAGROWVAL;
 
 // Network tables (NNET networks), allocated by ALLSETUP except in an event run.
-inline Array<std::string> NETID;    // network identifier (8 characters)
-inline Array<std::string> NETKIND;  // "GRIDCART" or "GRIDPOLR" (8 characters)
-inline Array<double, 2> NETXPT;     // (IXM, NNET) x coordinates or ring distances (m)
-inline Array<double, 2> NETYPT;     // (IYM, NNET) y coordinates (m) or directions (degrees)
-inline Array<double> NETXORG;       // polar origin x (m)
-inline Array<double> NETYORG;       // polar origin y (m)
-inline Array<int> NETFIRST;         // first receptor of the network
-inline Array<int> NETLAST;          // last receptor of the network
-inline Array<int> NETNX;            // x points or distances
-inline Array<int> NETNY;            // y points or directions
+inline TextArray<> NETID;        // network identifier (8 characters)
+inline TextArray<> NETKIND;      // "GRIDCART" or "GRIDPOLR" (8 characters)
+inline Array<double, 2> NETXPT;  // (IXM, NNET) x coordinates or ring distances (m)
+inline Array<double, 2> NETYPT;  // (IYM, NNET) y coordinates (m) or directions (degrees)
+inline Array<double> NETXORG;    // polar origin x (m)
+inline Array<double> NETYORG;    // polar origin y (m)
+inline Array<int> NETFIRST;      // first receptor of the network
+inline Array<int> NETLAST;       // last receptor of the network
+inline Array<int> NETNX;         // x points or distances
+inline Array<int> NETNY;         // y points or directions
 
 // Following a network over its lines (the pre-scan and the grid handlers).
 inline std::string LINENETID(8, ' ');  // network identifier of the current line
@@ -65,5 +67,13 @@ inline int NFLAGLN = 0;     // FLAG row lines of the network
 inline int NELEVVALS = 0;   // elevation row values given
 inline int NHILLVALS = 0;   // hill-height row values given
 inline int NFLAGVALS = 0;   // flagpole row values given
+
+// Restored by reset_model_state().
+KORVAN_STATE(receptor_networks, NETEXPECTED, NETSTARTED, NETBAD, NETX0, NETY0, PLIXGRIDTYP,
+             PLIXGRIDNX, PLIXGRIDNY, ELEVROWKEY, ELEVROWVAL, HILLROWKEY, HILLROWVAL, FLAGROWKEY,
+             FLAGROWVAL, NETID, NETKIND, NETXPT, NETYPT, NETXORG, NETYORG, NETFIRST, NETLAST, NETNX,
+             NETNY, LINENETID, OPENNETID, NETSUBKEY, CURNX, CURNY, VALSTART, NNETWK, NETBASEREC,
+             NXYINCLN, NXYPNTSLN, NORIGLN, NDISTLN, NDDIRLN, NGDIRLN, NELEVLN, NHILLLN, NFLAGLN,
+             NELEVVALS, NHILLVALS, NFLAGVALS);
 
 }  // namespace korvan

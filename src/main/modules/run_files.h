@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline bool DO_INITFILE = false;              // the run resumes from a restart file
@@ -17,5 +19,10 @@ inline std::string INITFILE_NAME(200, ' ');   // restart file read at start
 inline std::string ERRORFIL_NAME(200, ' ');   // error listing name
 inline int SAVEFILE_DAYS = 1;                 // days between restart dumps
 inline int SAVEFILE_NDUMPS = 0;               // restart dumps made so far
+
+// Restored by reset_model_state().
+KORVAN_STATE(run_files, DO_INITFILE, DO_EVENTFIL, DO_SAVEFILE, DO_MULTYEAR, DO_ERRORFIL,
+             EVENTFIL_NAME, SAVEFILE_NAME1, SAVEFILE_NAME2, INITFILE_NAME, ERRORFIL_NAME,
+             SAVEFILE_DAYS, SAVEFILE_NDUMPS);
 
 }  // namespace korvan

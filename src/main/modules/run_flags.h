@@ -1,6 +1,8 @@
 // RUN_FLAGS: the state of the run.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline bool FATAL = false;        // an error (type E) was reported
@@ -17,5 +19,9 @@ inline bool REPLAYHR = false;     // stored hours are replayed (MAXDCONT pass)
 inline bool HRCALC_DONE = false;  // the hour's calculation was made
 inline bool MONTHEND = false;     // the hour ends a month
 inline bool BLDGWAKE = false;     // the current source is in a building wake
+
+// Restored by reset_model_state().
+KORVAN_STATE(run_flags, FATAL, RUNERR, ALLOCERR, EVENTRUN, RUN, HRSPROC, PM25_24H, NO2_1HR, SO2_1HR,
+             SCIMHOUR, REPLAYHR, HRCALC_DONE, MONTHEND, BLDGWAKE);
 
 }  // namespace korvan

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "common/array1.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -18,13 +19,15 @@ inline std::string TITLETWO(TITLE_LEN, ' ');  // second title
 inline std::string RUNDATE(8, ' ');           // run date "MM/DD/YY"
 inline std::string RUNTIME(8, ' ');           // run time "HH:MM:SS"
 // MODELOPTS(1..23): option labels of 9 characters, blank until CO FINISHED.
-inline Array<std::string> MODELOPTS = [] {
-    Array<std::string> a;
-    a.allocate(NMODELOPTS);
-    a.fill(std::string(9, ' '));
+inline TextArray<> MODELOPTS = [] {
+    TextArray<> a;
+    a.allocate(9, NMODELOPTS);
     return a;
 }();
 inline int PAGENO = 0;     // pages of the report
 inline int PAGENOSUM = 0;  // pages of the summary file
+
+// Restored by reset_model_state().
+KORVAN_STATE(run_header, TITLEONE, TITLETWO, RUNDATE, RUNTIME, MODELOPTS, PAGENO, PAGENOSUM);
 
 }  // namespace korvan

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 inline int ISDATE = 0;               // first hour of the window, YYYYMMDDHH
@@ -50,5 +52,10 @@ inline std::array<int, 367> DAYSELLP = [] {
     a.fill(1);
     return a;
 }();
+
+// Restored by reset_model_state().
+KORVAN_STATE(run_window, ISDATE, IENDDATE, STARTEND_GIVEN, STYR, STMON, STDAY, STHR, ENYR, ENMON,
+             ENDAY, ENHR, STJDAY, ENJDAY, NUMYRS, HRSAFTYE, HOURSLOT, YEARSLOT, SCIMLIST, DAYSEL,
+             YEMON, YEDAY, YEHOUR, NHRSEL, SCIMHR1, NREGINT, SCIMSFCFIL, SCIMPRFFIL, DAYSELLP);
 
 }  // namespace korvan

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "common/array1.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -17,10 +19,9 @@ inline std::string RUNST(RUNST_LEN, ' ');   // working copy, upper-cased
 inline int RUNSTLEN = 0;                    // trimmed length of RUNST1
 
 // Fields of the line: 1 pathway, 2 keyword, 3 onwards the parameters.
-inline Array<std::string> FLDTXT = [] {
-    Array<std::string> a;
-    a.allocate(MAXFLDS);
-    a.fill(std::string(FLDLEN, ' '));
+inline TextArray<> FLDTXT = [] {
+    TextArray<> a;
+    a.allocate(FLDLEN, MAXFLDS);
     return a;
 }();
 inline Array<int> FLDBEG = [] {
@@ -93,6 +94,12 @@ inline Array<int> KWCOUNT_OU = [] {
 }();
 
 // The keyword table, 8 characters per entry, blank-padded.
-extern const Array<std::string> KWTABLE;
+extern const TextArray<> KWTABLE;
+
+// Restored by reset_model_state().
+KORVAN_STATE(runstream_state, RUNST1, RUNST, RUNSTLEN, FLDTXT, FLDBEG, FLDEND, NFLDS, PWAY,
+             PWAYPREV, PWAYNUM, PWAYNUMPREV, KWORD, KWORDPREV, PWAYOPEN, PWAYDONE, LINENO,
+             BLANKLINE, OPENFLD, ECHOON, EOFHIT, LOCB_START, LOCB_KEEP, SETUP_ABORTED, KWCOUNT_CO,
+             KWCOUNT_SO, KWCOUNT_RE, KWCOUNT_ME, KWCOUNT_OU, INCLFILE);
 
 }  // namespace korvan

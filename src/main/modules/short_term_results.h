@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/array1.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -29,5 +30,10 @@ inline Array<int> AVE_NMISS;
 inline Array<char, 5> HIVALU_FLAG;
 inline Array<char, 4> MAXTAB_FLAG;
 inline Array<char, 4> HIVALU_MAXFLAG;
+
+// Restored by reset_model_state().
+KORVAN_STATE(short_term_results, HIVALU, AVEVAL, HIVALU_DATE, HIVALU_MAX, HIVALU_MAXDATE,
+             HIVALU_MAXREC, MAXTAB_VAL, MAXTAB_DATE, MAXTAB_REC, AVE_NHRS, AVE_NCALM, AVE_NMISS,
+             HIVALU_FLAG, MAXTAB_FLAG, HIVALU_MAXFLAG);
 
 }  // namespace korvan

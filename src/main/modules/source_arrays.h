@@ -3,41 +3,41 @@
 // same condition.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
 #include "common/logical.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
 // Location, release parameters and initial dimensions (always).
-inline Array<double> SRCX;         // x of the source location (m)
-inline Array<double> SRCY;         // y of the source location (m)
-inline Array<double> ZS;           // base elevation (m)
-inline Array<double> QS;           // emission rate
-inline Array<double> HS;           // release height above ground (m)
-inline Array<double> TS;           // exit temperature (K)
-inline Array<double> VS;           // exit velocity (m/s)
-inline Array<double> DS;           // stack diameter (m)
-inline Array<double> SYINIT;       // initial lateral dimension (m)
-inline Array<double> SZINIT;       // initial vertical dimension (m)
-inline Array<double> LINEX1;       // LINE: x of the first end point (m)
-inline Array<double> LINEY1;       // LINE: y of the first end point (m)
-inline Array<double> LINEX2;       // LINE: x of the second end point (m)
-inline Array<double> LINEY2;       // LINE: y of the second end point (m)
-inline Array<double> LINEWID;      // LINE: width (m)
-inline Array<double> CAPFACT;      // capped-stack factor of point sources
-inline Array<int> HSGRIDX;         // profile-grid interval holding the release height
-inline Array<int> NPD;             // particle size categories of the source
-inline Array<Logical> HRQPARM;     // hourly-emission records carry height and dimensions
-inline Array<Logical> FLATSRC;     // source elevation given as FLAT
-inline Array<Logical> METH2FLAG;   // METHOD_2 given for the source
-inline Array<Logical> GEPWARNED;   // the formula-height warning was issued
-inline Array<std::string> SRCID;   // source identifier (12 characters)
-inline Array<std::string> SRCTYP;  // source type word (8 characters)
-inline Array<char> PARMGIVEN;      // 'Y' once SRCPARAM has been read
-inline Array<char> GASGIVEN;       // 'Y' once GASDEPOS has been read
-inline Array<std::string> QFLAG;   // emission-factor kind (8 characters; blank: constant)
+inline Array<double> SRCX;        // x of the source location (m)
+inline Array<double> SRCY;        // y of the source location (m)
+inline Array<double> ZS;          // base elevation (m)
+inline Array<double> QS;          // emission rate
+inline Array<double> HS;          // release height above ground (m)
+inline Array<double> TS;          // exit temperature (K)
+inline Array<double> VS;          // exit velocity (m/s)
+inline Array<double> DS;          // stack diameter (m)
+inline Array<double> SYINIT;      // initial lateral dimension (m)
+inline Array<double> SZINIT;      // initial vertical dimension (m)
+inline Array<double> LINEX1;      // LINE: x of the first end point (m)
+inline Array<double> LINEY1;      // LINE: y of the first end point (m)
+inline Array<double> LINEX2;      // LINE: x of the second end point (m)
+inline Array<double> LINEY2;      // LINE: y of the second end point (m)
+inline Array<double> LINEWID;     // LINE: width (m)
+inline Array<double> CAPFACT;     // capped-stack factor of point sources
+inline Array<int> HSGRIDX;        // profile-grid interval holding the release height
+inline Array<int> NPD;            // particle size categories of the source
+inline Array<Logical> HRQPARM;    // hourly-emission records carry height and dimensions
+inline Array<Logical> FLATSRC;    // source elevation given as FLAT
+inline Array<Logical> METH2FLAG;  // METHOD_2 given for the source
+inline Array<Logical> GEPWARNED;  // the formula-height warning was issued
+inline TextArray<> SRCID;         // source identifier (12 characters)
+inline TextArray<> SRCTYP;        // source type word (8 characters)
+inline Array<char> PARMGIVEN;     // 'Y' once SRCPARAM has been read
+inline Array<char> GASGIVEN;      // 'Y' once GASDEPOS has been read
+inline TextArray<> QFLAG;         // emission-factor kind (8 characters; blank: constant)
 
 // Building dimensions by 10-degree flow-vector sector, (NSEC, NSRC); only when NSEC > 0.
 inline Array<double, 2> BUILDHGT;  // building height (m)
@@ -84,13 +84,20 @@ inline Array<double> CENTX;    // x of the centroid (m)
 inline Array<double> CENTY;    // y of the centroid (m)
 
 // Set-up scratch, released when set-up is complete.
-inline Array<std::string>
-    SRCLIST;  // (NSRC + 1) source identifiers for member lists (12 characters)
+inline TextArray<> SRCLIST;  // (NSRC + 1) source identifiers for member lists (12 characters)
 // (NSRC, 13) values stored so far per multi-line SO keyword: 1 BUILDHGT, 2 BUILDWID,
 // 4 EMISFACT, 5 PARTDIAM, 6 MASSFRAX, 7 PARTDENS, 10 AREAVERT, 11 BUILDLEN, 12 XBADJ, 13 YBADJ.
 inline Array<int, 2> KEYCOUNT;
 
 // In-stack NO2/NOx ratio, (NSRC), -9 when not given; only with PVMRM or OLM.
 inline Array<double> NO2_RATIO;
+
+// Restored by reset_model_state().
+KORVAN_STATE(source_arrays, SRCX, SRCY, ZS, QS, HS, TS, VS, DS, SYINIT, SZINIT, LINEX1, LINEY1,
+             LINEX2, LINEY2, LINEWID, CAPFACT, HSGRIDX, NPD, HRQPARM, FLATSRC, METH2FLAG, GEPWARNED,
+             SRCID, SRCTYP, PARMGIVEN, GASGIVEN, QFLAG, BUILDHGT, BUILDWID, BUILDLEN, XBADJ, YBADJ,
+             QFACT, APDIAM, APHI, APDENS, AVGRAV, ATSTOP, CUNFAC, FINEFRAC, PDIFF, PDIFFW, HENRY,
+             RCLI, XINIT, YINIT, ANGLE, POLYX, POLYY, PITROT, PITDEEP, AVOLUM, RADIUS, NVERT, CENTX,
+             CENTY, SRCLIST, KEYCOUNT, NO2_RATIO, VAIRMS, VDPHOR);
 
 }  // namespace korvan

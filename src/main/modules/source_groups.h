@@ -1,15 +1,18 @@
 // SOURCE_GROUPS: the source groups (NGRP) and their members, allocated by ALLSETUP.
 #pragma once
 
-#include <string>
-
 #include "common/array1.h"
 #include "common/logical.h"
+#include "common/text_array.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
-inline Array<int, 2> GRPMEMB;     // (NSRC, NGRP) 1 where the source belongs to the group
-inline Array<std::string> GRPID;  // (NGRP) group identifier (8 characters)
-inline Array<Logical> GRPBACK;    // (NGRP) the group includes the background concentration
+inline Array<int, 2> GRPMEMB;   // (NSRC, NGRP) 1 where the source belongs to the group
+inline TextArray<> GRPID;       // (NGRP) group identifier (8 characters)
+inline Array<Logical> GRPBACK;  // (NGRP) the group includes the background concentration
+
+// Restored by reset_model_state().
+KORVAN_STATE(source_groups, GRPMEMB, GRPID, GRPBACK);
 
 }  // namespace korvan

@@ -1,6 +1,8 @@
 // SURFACE_HOUR: the hour's surface record and the values derived from it.
 #pragma once
 
+#include "main/model_state.h"
+
 namespace korvan {
 
 // Values of the surface record.
@@ -46,5 +48,11 @@ inline int WSCATNO = 0;        // wind-speed category 1 to 6
 inline double RURALZI = 0.0;   // rural mixing height (urban option)
 inline double RURALFV = 0.0;   // rural friction velocity (urban option)
 inline double RURALMOL = 0.0;  // rural Monin-Obukhov length (urban option)
+
+// Restored by reset_model_state().
+KORVAN_STATE(surface_hour, PRATEPRV1, PRATEPRV2, PRECTOT, SOILWPRV, SOILFAC, HEATFLX, FRICVEL,
+             CONVVEL, PTGRADZI, ZICNV, ZIMCH, MOLEN, ROUGHLEN, BOWEN, ALBEDO, REFWSPD, REFWDIR,
+             REFWSHT, TA, REFTAHT, IPCODE, PRATE, RH, SFCP, CCVR, SFCRNET, SOILW, SATVAP, CALMFLG,
+             MISSFLG, CONVFLG, STABFLG, ZI, PGCLASS, WSCATNO, RURALZI, RURALFV, RURALMOL);
 
 }  // namespace korvan

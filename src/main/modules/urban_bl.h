@@ -4,6 +4,7 @@
 
 #include "common/array1.h"
 #include "common/logical.h"
+#include "main/model_state.h"
 
 namespace korvan {
 
@@ -17,5 +18,9 @@ inline Array<double, 2> GPTG_U;  // (87, NURB) urban potential-temperature gradi
 inline Array<double, 2> GPPT_U;  // (87, NURB) urban potential temperature
 inline Array<Logical> UASTAB;    // the urban layer applies to the area in the hour
 inline bool URBLAYON = false;    // the urban profiles are swapped in for the current source
+
+// Restored by reset_model_state().
+KORVAN_STATE(urban_bl, UAZI, UACONV, UAFRIC, UAMOL, GPSW_U, GPSV_U, GPTG_U, GPPT_U, UASTAB,
+             URBLAYON);
 
 }  // namespace korvan
