@@ -197,6 +197,20 @@ const std::vector<Case> kDiscrete = {
          EXPECT_TRUE(text_eq(ARCNAME(1), "A"));
          EXPECT_TRUE(text_eq(ARCNAME(2), "B"));
      }},
+    // An arc ID is kept to 8 characters: a longer one names the arc it was
+    // stored as, not a new arc of the same name each time.
+    {"evalcart_long_arc_ids_compared_as_stored",
+     nullptr,
+     re({"RE EVALCART 1 1 0 0 0 LONGARCID1", "RE EVALCART 2 2 0 0 0 LONGARCID1",
+         "RE EVALCART 3 3 0 0 0 LONGARC"}),
+     {},
+     {"1 1 0 0 0  DC", "2 2 0 0 0  DC", "3 3 0 0 0  DC"},
+     [] {
+         EXPECT_EQ(NUMARC, 2);
+         EXPECT_EQ((std::vector<int>{RECARC(1), RECARC(2), RECARC(3)}),
+                   (std::vector<int>{1, 1, 2}));
+         EXPECT_TRUE(text_eq(ARCNAME(1), "LONGARCI"));
+     }},
     {"evalcart_arcs_beyond_narc",
      [] { NARC = 1; },
      re({"RE EVALCART 1 1 0 0 0 A", "RE EVALCART 2 2 0 0 0 B"}),
