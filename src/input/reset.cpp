@@ -214,7 +214,9 @@ void EVCART() {
     read_plain(6, ZHILL(ZHILLCOUNT + 1), mod);
     read_plain(7, ZFLAG(ZFLAGCOUNT + 1), mod);
 
-    const std::string_view arc = field(8);
+    // Arc IDs are kept to 8 characters and compared as kept, so that a longer
+    // ID names one arc and not a new arc of the same name on every line.
+    const std::string arc = fixed(field(8), 8);
     int iarc = 0;
     for (int i = 1; i <= NUMARC; ++i) {
         if (text_eq(ARCNAME(i), arc)) {

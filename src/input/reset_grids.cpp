@@ -1,6 +1,7 @@
 // Receptor networks of the RE pathway: Cartesian grids (GRIDCART) and polar
 // grids (GRIDPOLR), built line by line from STA to END, with the rows of
 // terrain elevations, hill heights and flagpole heights they may carry.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -392,19 +393,27 @@ void generate(const NetKind& k) {
         reset_detail::label_receptor(rec, LINENETID, k.reckind);
 }
 
+// Brings a height count level with XRCOUNT. Row values stored beyond the
+// receptors are cleared back to 0, so that they do not become the heights of
+// the receptors defined next.
+void level_heights(Array<double>& heights, int& count) {
+    for (int i = XRCOUNT + 1; i <= std::min(count, NREC); ++i) heights(i) = 0.0;
+    count = XRCOUNT;
+}
+
 // The elevation and flagpole checks that close every network.
 void height_checks(const NetKind& k) {
     const long long points = static_cast<long long>(CURNX) * static_cast<long long>(CURNY);
     if (!ELEV || (NELEVLN > 0 && NHILLLN > 0)) {
         if (FLAT) {
             if (NELEVLN > 0) ERRHDL(PWAY, k.modnam, "W", "213", LINENETID);
-            ZELEVCOUNT = XRCOUNT;
-            ZHILLCOUNT = XRCOUNT;
+            level_heights(ZELEV, ZELEVCOUNT);
+            level_heights(ZHILL, ZHILLCOUNT);
         }
     } else {
         ERRHDL(PWAY, k.modnam, "W", "214", LINENETID);
-        ZELEVCOUNT = XRCOUNT;
-        ZHILLCOUNT = XRCOUNT;
+        level_heights(ZELEV, ZELEVCOUNT);
+        level_heights(ZHILL, ZHILLCOUNT);
     }
     if (!FLAGPOLE) {
         if (NFLAGLN > 0) ERRHDL(PWAY, k.modnam, "W", "215", LINENETID);

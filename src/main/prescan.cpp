@@ -511,8 +511,9 @@ void PRECART() {
         if (nf - VALSTART + 1 != 6) {
             NETBAD = true;
         } else {
-            double x0 = 0.0, dx = 0.0, y0 = 0.0, dy = 0.0;
-            float nx = 0.0f, ny = 0.0f;
+            // The counts are read in double precision, as the set-up reads
+            // them, so that the grid counted is the grid built.
+            double x0 = 0.0, nx = 0.0, dx = 0.0, y0 = 0.0, ny = 0.0, dy = 0.0;
             const int v = VALSTART;
             const bool legal = number(v, x0) && number(v + 1, nx) && number(v + 2, dx) &&
                                number(v + 3, y0) && number(v + 4, ny) && number(v + 5, dy);

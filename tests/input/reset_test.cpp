@@ -197,6 +197,20 @@ const std::vector<Case> kDiscrete = {
          EXPECT_TRUE(text_eq(ARCNAME(1), "A"));
          EXPECT_TRUE(text_eq(ARCNAME(2), "B"));
      }},
+    // An arc ID is kept to 8 characters: a longer one names the arc it was
+    // stored as, not a new arc of the same name each time.
+    {"evalcart_long_arc_ids_compared_as_stored",
+     nullptr,
+     re({"RE EVALCART 1 1 0 0 0 LONGARCID1", "RE EVALCART 2 2 0 0 0 LONGARCID1",
+         "RE EVALCART 3 3 0 0 0 LONGARC"}),
+     {},
+     {"1 1 0 0 0  DC", "2 2 0 0 0  DC", "3 3 0 0 0  DC"},
+     [] {
+         EXPECT_EQ(NUMARC, 2);
+         EXPECT_EQ((std::vector<int>{RECARC(1), RECARC(2), RECARC(3)}),
+                   (std::vector<int>{1, 1, 2}));
+         EXPECT_TRUE(text_eq(ARCNAME(1), "LONGARCI"));
+     }},
     {"evalcart_arcs_beyond_narc",
      [] { NARC = 1; },
      re({"RE EVALCART 1 1 0 0 0 A", "RE EVALCART 2 2 0 0 0 B"}),
@@ -357,6 +371,16 @@ const std::vector<Case> kCartesian = {
          "RE GRIDCART G1 ELEV 1 5 6", "RE GRIDCART G1 END"}),
      {"RE W 214 6 RECART G1", "RE E 218 6 RECART ZHILL"},
      {"1 1 5 0 0 G1 GC", "2 1 6 0 0 G1 GC"}},
+    // Hill heights beyond the network's receptors (no ELEV rows, so no E218)
+    // do not reach the receptors defined after it.
+    {"surplus_row_values_do_not_reach_later_receptors",
+     elev_terrain,
+     re({"RE GRIDCART G1 STA", "RE GRIDCART G1 XPNTS 1", "RE GRIDCART G1 YPNTS 1",
+         "RE GRIDCART G1 HILL 1 5 6 7 8", "RE GRIDCART G1 END", "RE GRIDCART G2 STA",
+         "RE GRIDCART G2 XPNTS 1 2", "RE GRIDCART G2 YPNTS 2", "RE GRIDCART G2 END",
+         "RE DISCCART 3 3 10"}),
+     {"RE W 214 6 RECART G1", "RE W 214 10 RECART G2", "RE W 228 11 DISCAR DISCCART"},
+     {"1 1 0 5 0 G1 GC", "1 2 0 0 0 G2 GC", "2 2 0 0 0 G2 GC", "3 3 10 0 0  DC"}},
     {"flagpole_without_flag_rows_keeps_the_default",
      [] { FLAGPOLE = true; },
      re({"RE GRIDCART G1 STA", "RE GRIDCART G1 XPNTS 1", "RE GRIDCART G1 YPNTS 1",

@@ -422,6 +422,13 @@ TEST_F(Prescan, ReceptorNetworks) {
          re({L("RE", "GRIDCART", "G1 STA"), L("RE", "", "G1 XPNTS 1 2Q"), L("RE", "", "G1 YPNTS 1"),
              L("RE", "", "G1 END"), L("RE", "DISCPOLR", "S1 100 90")}),
          counts(1, 1, 2, 1)},
+        // The counts are read as the set-up reads them (double precision, D
+        // exponent), so the grid counted is the grid the RE pathway builds.
+        {"XYINC counts read in double precision",
+         re({L("RE", "GRIDCART", "G1 STA"), L("RE", "", "G1 XYINC 0 3 1 0 2.49999999 1"),
+             L("RE", "", "G1 END"), L("RE", "GRIDCART", "G2 STA"),
+             L("RE", "", "G2 XYINC 0 1.5D0 1 0 1 1"), L("RE", "", "G2 END")}),
+         counts(8, 2, 3, 2)},
         {"a negative XYINC count adds no receptors",
          re({L("RE", "GRIDCART", "G1 STA"), L("RE", "", "G1 XYINC 0 -3 1 0 4 1"),
              L("RE", "", "G1 END"), L("RE", "GRIDCART", "G2 STA"),
