@@ -379,6 +379,12 @@ TEST_F(MeTest, StartendSetsTheWindowAndNeedsAFullYearForAnnualResults) {
          0,
          0},
         {"1990 2 29 1990 12 31", false, {"ME E 370 1 JULIAN YR= 1990"}, 1990022901, 1990123124},
+        // Every field is checked before the days of the year are taken.
+        {"1990 2 29 1990 13 1",
+         false,
+         {"ME E 203 1 STAEND MONTH", "ME E 370 1 JULIAN YR= 1990"},
+         1990022901,
+         1990130124},
         {"1990 x 1 1990 12 31", false, {"ME E 208 1 STAEND STARTEND"}, 0, 0},
         {"1990 1 1 1990 12", false, {"ME E 201 1 STAEND STARTEND"}, 0, 2147123124},
         {"1990 1 1 1 1990 12 31", false, {"ME E 202 1 STAEND STARTEND"}, 0, 2147123124},
