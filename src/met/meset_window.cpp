@@ -150,10 +150,14 @@ void month_day_entry(const std::string& mon1, const std::string& day1, const std
     int m1 = 0, d1 = 0, m2 = 0, d2 = 0;
     if (!read_day_part(mon1, m1) || !read_day_part(day1, d1)) return;
     if (range && (!read_day_part(mon2, m2) || !read_day_part(day2, d2))) return;
+    // JULIAN checks only the upper day limit: a day below 1 names no date and
+    // fails the limits below.
     int j1 = 0, j2 = 0;
     JULIAN(SFSTAYR, m1, d1, j1);
+    if (d1 < 1) j1 = 0;
     if (range) {
         JULIAN(SFSTAYR, m2, d2, j2);
+        if (d2 < 1) j2 = 0;
     } else {
         j2 = j1;
     }

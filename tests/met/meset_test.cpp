@@ -454,6 +454,12 @@ TEST_F(MeTest, DayrangeFillsBothDayTables) {
          {},
          {}},
         {1990, "2/29", {"ME E 370 1 JULIAN YR= 1990"}, {60}, {61}},
+        // A day below 1 names no date (not the end of the month before).
+        {1990,
+         "3/0 1/5-12/0",
+         {"ME E 203 1 DAYRNG Juli Day", "ME E 203 1 DAYRNG Juli Day"},
+         {},
+         {}},
         {1990, "-5", {"ME E 203 1 FSPLIT DAYRANGE", "ME E 203 1 DAYRNG Juli Day"}, {}, {}},
         {1990, "1/2/3", {"ME E 217 1 FSPLIT DAYRANGE", "ME E 208 1 DAYRNG DAYRANGE"}, {}, {}},
     };
