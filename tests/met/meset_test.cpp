@@ -808,6 +808,15 @@ TEST_F(MeTest, ScimListingNeverOverwritesAFileNamedLaterOrOpen) {
     EXPECT_EQ(testing::file_lines(emis), (Lines{"kept"}));
     EXPECT_EQ(messages(), (Lines{"ME E 500 3 SCIMIT SCIMBYHR"}));
     EXPECT_TRUE(unit(UNIT_SCIMPRF).is_open());
+
+    // Both listings under one name: the second would garble the first.
+    TearDown();
+    SetUp();
+    SCIM = true;
+    feed({"ME SURFFILE a.sfc", "ME PROFFILE a.pfl", "ME SCIMBYHR 1 24 " + listing + " " + listing});
+    EXPECT_EQ(messages(), (Lines{"ME E 500 3 SCIMIT SCIMBYHR"}));
+    EXPECT_TRUE(unit(UNIT_SCIMSFC).is_open());
+    EXPECT_FALSE(unit(UNIT_SCIMPRF).is_open());
 }
 
 }  // namespace
