@@ -127,15 +127,33 @@ bool same_file(std::string_view a, std::string_view b) {
     return !ec && same;
 }
 
+// True when the name leads to a file open on some unit of the run.
+bool open_on_a_unit(std::string_view path) {
+    for (int u = 0; u <= 99; ++u)
+        if (unit(u).is_open() && same_file(path, unit(u).path())) return true;
+    return false;
+}
+
 // Creates a SCIM listing on the root process. A name that leads to one of the
-// run's input files is refused, so that the listing cannot overwrite them.
+// meteorological files or to a file the run has open is refused, so that the
+// listing cannot overwrite it.
 void open_listing(int unit_number, const std::string& name) {
     if (!ISROOT) return;
     const std::string path(rtrim(name));
-    const bool input_file = same_file(path, SFCFILNAM) || same_file(path, PRFFILNAM) ||
-                            same_file(path, unit(UNIT_INP).path());
-    if (input_file || !unit(unit_number).open(path, OpenMode::Replace))
-        ERRHDL(ME, "SCIMIT", "E", "500", KWORD);
+    const bool taken =
+        same_file(path, SFCFILNAM) || same_file(path, PRFFILNAM) || open_on_a_unit(path);
+    if (taken || !unit(unit_number).open(path, OpenMode::Replace))
+        ERRHDL(ME, "SCIMIT", "E", "500", "SCIMBYHR");
+}
+
+// Listings of a SCIMBYHR line that came before SURFFILE or PROFFILE: they are
+// opened at FINISHED, once the meteorological file names are known.
+bool listings_deferred = false;
+bool deferred_sfc = false;
+
+void open_listings(bool with_sfc) {
+    if (with_sfc) open_listing(UNIT_SCIMSFC, SCIMSFCFIL);
+    open_listing(UNIT_SCIMPRF, SCIMPRFFIL);
 }
 
 // True when every character of the field is a digit or a blank.
@@ -174,6 +192,7 @@ void MEOPEN() {
 }
 
 void SCIMIT() {
+    listings_deferred = false;
     const int nparm = NFLDS - 2;
     if (nparm >= 7) {
         ERRHDL(ME, "SCIMIT", "E", "202", KWORD);
@@ -215,8 +234,23 @@ void SCIMIT() {
     SCIMLIST = true;
     const bool sfc_ok = listing_name(first_file, SCIMSFCFIL);
     if (!listing_name(first_file + 1, SCIMPRFFIL)) return;
-    if (sfc_ok) open_listing(UNIT_SCIMSFC, SCIMSFCFIL);
-    open_listing(UNIT_SCIMPRF, SCIMPRFFIL);
+    if (KWCOUNT_ME(ME_SURFFILE) == 0 || KWCOUNT_ME(ME_PROFFILE) == 0) {
+        listings_deferred = true;
+        deferred_sfc = sfc_ok;
+        return;
+    }
+    open_listings(sfc_ok);
 }
+
+namespace meset_detail {
+
+void open_deferred_listings() {
+    // Only for the SCIMBYHR line of this run (SCIMIT runs once per run).
+    if (!listings_deferred || KWCOUNT_ME(ME_SCIMBYHR) == 0) return;
+    listings_deferred = false;
+    open_listings(deferred_sfc);
+}
+
+}  // namespace meset_detail
 
 }  // namespace korvan

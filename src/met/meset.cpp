@@ -263,6 +263,7 @@ void finish_pathway() {
         if (KWCOUNT_ME(m.slot) == 0) ERRHDL(ME, "MECARD", "E", "130", m.word);
     if (SCIM && KWCOUNT_ME(ME_SCIMBYHR) == 0) ERRHDL(ME, "MECARD", "E", "130", "SCIMBYHR");
 
+    meset_detail::open_deferred_listings();
     if (KWCOUNT_ME(ME_SURFFILE) > 0 && KWCOUNT_ME(ME_PROFFILE) > 0) MEOPEN();
 
     const bool leap = LEAPYR(SFSTAYR);

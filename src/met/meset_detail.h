@@ -19,4 +19,8 @@ bool read_int(int i, int& value);
 // (CENTURY, YRPIVOT); longer years are kept.
 int expand_year(int y);
 
+// Opens, at FINISHED, the SCIM listings of a SCIMBYHR line that came before
+// SURFFILE or PROFFILE (a listing is checked against those files' names).
+void open_deferred_listings();
+
 }  // namespace korvan::meset_detail

@@ -37,7 +37,6 @@ struct WindowEnd {
     int& mon;
     int& day;
     int& hr;
-    int& jday;
 };
 
 // Field f read into var; an unreadable field gives E208 and leaves var alone.
@@ -52,8 +51,8 @@ bool read_part(int f, int& var) {
 }
 
 // Reads year, month, day and, in the eight-parameter form, the hour from field
-// f on; checks them and takes the day of the year of a valid date.
-void read_end(int f, const WindowEnd& e, bool with_hour) {
+// f on and checks them; true when the date passed the checks.
+bool read_end(int f, const WindowEnd& e, bool with_hour) {
     if (read_part(f, e.yr)) e.yr = meset_detail::expand_year(e.yr);
     bool date_ok = read_part(f + 1, e.mon);
     if (e.mon < 1 || e.mon > 12) {
@@ -70,8 +69,7 @@ void read_end(int f, const WindowEnd& e, bool with_hour) {
     }
     if (with_hour && read_part(f + 3, e.hr) && (e.hr < 1 || e.hr > 24))
         ERRHDL(ME, "STAEND", "E", "203", "HOUR");
-    // A date already reported bad is not reported again by the day-of-year step.
-    if (date_ok) JULIAN(e.yr, e.mon, e.day, e.jday);
+    return date_ok;
 }
 
 // The YYYYMMDDHH key of a window end; a year beyond 2147 gives E365 and the
@@ -152,10 +150,14 @@ void month_day_entry(const std::string& mon1, const std::string& day1, const std
     int m1 = 0, d1 = 0, m2 = 0, d2 = 0;
     if (!read_day_part(mon1, m1) || !read_day_part(day1, d1)) return;
     if (range && (!read_day_part(mon2, m2) || !read_day_part(day2, d2))) return;
+    // JULIAN checks only the upper day limit: a day below 1 names no date and
+    // fails the limits below.
     int j1 = 0, j2 = 0;
     JULIAN(SFSTAYR, m1, d1, j1);
+    if (d1 < 1) j1 = 0;
     if (range) {
         JULIAN(SFSTAYR, m2, d2, j2);
+        if (d2 < 1) j2 = 0;
     } else {
         j2 = j1;
     }
@@ -218,8 +220,12 @@ void STAEND() {
         return;
     }
     const bool with_hours = NFLDS == 10;
-    read_end(3, {STYR, STMON, STDAY, STHR, STJDAY}, with_hours);
-    read_end(with_hours ? 7 : 6, {ENYR, ENMON, ENDAY, ENHR, ENJDAY}, with_hours);
+    const bool start_ok = read_end(3, {STYR, STMON, STDAY, STHR}, with_hours);
+    const bool end_ok = read_end(with_hours ? 7 : 6, {ENYR, ENMON, ENDAY, ENHR}, with_hours);
+    // The days of the year once every field is checked; a date already
+    // reported bad is not reported again.
+    if (start_ok) JULIAN(STYR, STMON, STDAY, STJDAY);
+    if (end_ok) JULIAN(ENYR, ENMON, ENDAY, ENJDAY);
     if (!with_hours) {
         STHR = 1;
         ENHR = 24;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -378,6 +379,12 @@ TEST_F(MeTest, StartendSetsTheWindowAndNeedsAFullYearForAnnualResults) {
          0,
          0},
         {"1990 2 29 1990 12 31", false, {"ME E 370 1 JULIAN YR= 1990"}, 1990022901, 1990123124},
+        // Every field is checked before the days of the year are taken.
+        {"1990 2 29 1990 13 1",
+         false,
+         {"ME E 203 1 STAEND MONTH", "ME E 370 1 JULIAN YR= 1990"},
+         1990022901,
+         1990130124},
         {"1990 x 1 1990 12 31", false, {"ME E 208 1 STAEND STARTEND"}, 0, 0},
         {"1990 1 1 1990 12", false, {"ME E 201 1 STAEND STARTEND"}, 0, 2147123124},
         {"1990 1 1 1 1990 12 31", false, {"ME E 202 1 STAEND STARTEND"}, 0, 2147123124},
@@ -447,6 +454,12 @@ TEST_F(MeTest, DayrangeFillsBothDayTables) {
          {},
          {}},
         {1990, "2/29", {"ME E 370 1 JULIAN YR= 1990"}, {60}, {61}},
+        // A day below 1 names no date (not the end of the month before).
+        {1990,
+         "3/0 1/5-12/0",
+         {"ME E 203 1 DAYRNG Juli Day", "ME E 203 1 DAYRNG Juli Day"},
+         {},
+         {}},
         {1990, "-5", {"ME E 203 1 FSPLIT DAYRANGE", "ME E 203 1 DAYRNG Juli Day"}, {}, {}},
         {1990, "1/2/3", {"ME E 217 1 FSPLIT DAYRANGE", "ME E 208 1 DAYRNG DAYRANGE"}, {}, {}},
     };
@@ -733,6 +746,7 @@ TEST_F(MeTest, ScimbyhrSamplingAndListings) {
         SCIM = true;
         ISROOT = c.root;
         ISNOTROOT = !c.root;
+        KWCOUNT_ME(ME_SURFFILE) = KWCOUNT_ME(ME_PROFFILE) = 1;  // named on earlier lines
         line("ME SCIMBYHR " + c.params);
         EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(unit(UNIT_SCIMSFC).is_open(), c.listing);
@@ -757,11 +771,51 @@ TEST_F(MeTest, ScimListingNeverOverwritesAnInputFile) {
     SCIM = true;
     const std::string sfc = file("sfc", "header\nrecord\n");
     const std::string listing = path_of("listing");
-    feed({"ME SURFFILE " + sfc, "ME SCIMBYHR 1 24 " + sfc + " " + listing});
-    EXPECT_EQ(messages(), (Lines{"ME E 500 2 SCIMIT SCIMBYHR"}));
+    feed(
+        {"ME SURFFILE " + sfc, "ME PROFFILE other.pfl", "ME SCIMBYHR 1 24 " + sfc + " " + listing});
+    EXPECT_EQ(messages(), (Lines{"ME E 500 3 SCIMIT SCIMBYHR"}));
     EXPECT_FALSE(unit(UNIT_SCIMSFC).is_open());
     EXPECT_TRUE(unit(UNIT_SCIMPRF).is_open());
     EXPECT_EQ(testing::file_lines(sfc), (Lines{"header", "record"}));
+}
+
+// The input files may be named after the SCIMBYHR line, and the listings may
+// name any file the run has open: none of them is overwritten.
+TEST_F(MeTest, ScimListingNeverOverwritesAFileNamedLaterOrOpen) {
+    SCIM = true;
+    const std::string sfc = file("sfc", "header\nrecord\n");
+    const std::string pfl = file("pfl", "profile\n");
+    const std::string listing = path_of("listing");
+    feed({"ME STARTING", "ME SCIMBYHR 1 24 " + listing + " " + pfl, "ME SURFFILE " + sfc,
+          "ME PROFFILE " + pfl});
+    EXPECT_FALSE(unit(UNIT_SCIMSFC).is_open());  // opened once the input files are known
+    line("ME FINISHED");
+    EXPECT_EQ(testing::file_lines(pfl), (Lines{"profile"}));
+    EXPECT_TRUE(unit(UNIT_SCIMSFC).is_open());
+    EXPECT_FALSE(unit(UNIT_SCIMPRF).is_open());
+    const Lines m = messages();
+    EXPECT_EQ(std::count(m.begin(), m.end(), "ME E 500 5 SCIMIT SCIMBYHR"), 1);
+
+    // A listing named like a file open on a unit of the run.
+    TearDown();
+    SetUp();
+    SCIM = true;
+    const std::string emis = file("emis", "kept\n");
+    ASSERT_TRUE(unit(UNIT_HOUREMIS).open(emis, OpenMode::Old));
+    feed({"ME SURFFILE a.sfc", "ME PROFFILE a.pfl", "ME SCIMBYHR 1 24 " + emis + " " + listing});
+    unit(UNIT_HOUREMIS).close();
+    EXPECT_EQ(testing::file_lines(emis), (Lines{"kept"}));
+    EXPECT_EQ(messages(), (Lines{"ME E 500 3 SCIMIT SCIMBYHR"}));
+    EXPECT_TRUE(unit(UNIT_SCIMPRF).is_open());
+
+    // Both listings under one name: the second would garble the first.
+    TearDown();
+    SetUp();
+    SCIM = true;
+    feed({"ME SURFFILE a.sfc", "ME PROFFILE a.pfl", "ME SCIMBYHR 1 24 " + listing + " " + listing});
+    EXPECT_EQ(messages(), (Lines{"ME E 500 3 SCIMIT SCIMBYHR"}));
+    EXPECT_TRUE(unit(UNIT_SCIMSFC).is_open());
+    EXPECT_FALSE(unit(UNIT_SCIMPRF).is_open());
 }
 
 }  // namespace
