@@ -328,12 +328,12 @@ void GASDEP() {
     const std::string field(std::string_view(FLDTXT(3)));
     for_each_named_source(MODNAM, field, SourceField::IdOrRange, [&](int isrc) {
         GASGIVEN(isrc) = 'Y';
+        // Each field is converted into the source's value, which is checked
+        // and kept whatever the messages: a field the reader cannot convert
+        // leaves the value as it was.
         for (int k = 0; k < 4; ++k) {
-            double value = 0.0;
-            if (!read_plain(4 + k, value)) {
-                ERRHDL(PWAY, MODNAM, "E", "208", KWORD);
-                continue;
-            }
+            double value = properties[k].values(isrc);
+            if (read_field(4 + k, value) != 1) ERRHDL(PWAY, MODNAM, "E", "208", KWORD);
             if (value <= 0.0) ERRHDL(PWAY, MODNAM, "E", "380", properties[k].name);
             properties[k].values(isrc) = value;
         }

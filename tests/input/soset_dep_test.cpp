@@ -253,15 +253,26 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(RCLI(1), 5.0);
              EXPECT_EQ(HENRY(1), 0.0);
          }},
-        {"GASDEPOS over a range: each source reports a bad field and keeps the rest",
+        {"GASDEPOS over a range: a field not converted leaves its value, which is checked",
          {"SO GASDEPOS S1-S2 0.1 X 5 -2"},
-         {"SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP HENRY", "SO E 208 5 GASDEP GASDEPOS",
-          "SO E 380 5 GASDEP HENRY"},
+         {"SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP PDIFFW", "SO E 380 5 GASDEP HENRY",
+          "SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP PDIFFW", "SO E 380 5 GASDEP HENRY"},
          [] {
              EXPECT_EQ(GASGIVEN(2), 'Y');
              EXPECT_DOUBLE_EQ(PDIFF(2), 0.1);
              EXPECT_EQ(PDIFFW(2), 0.0);
+             EXPECT_EQ(RCLI(2), 5.0);
              EXPECT_EQ(HENRY(2), -2.0);
+         }},
+        {"GASDEPOS: a repeated or too large value is E208 and still stored and checked",
+         {"SO GASDEPOS S1 2*0.1 0.2 3*0 1.5E31"},
+         {"SO E 208 5 GASDEP GASDEPOS", "SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP RCLI",
+          "SO E 208 5 GASDEP GASDEPOS"},
+         [] {
+             EXPECT_DOUBLE_EQ(PDIFF(1), 0.1);
+             EXPECT_DOUBLE_EQ(PDIFFW(1), 0.2);
+             EXPECT_EQ(RCLI(1), 0.0);
+             EXPECT_DOUBLE_EQ(HENRY(1), 1.5e30);
          }},
         {"GASDEPOS field counts",
          {"SO GASDEPOS", "SO GASDEPOS S1 1 2 3", "SO GASDEPOS S1 1 2 3 4 5"},
