@@ -324,6 +324,17 @@ TEST_F(DepTest, Vdp1SettlesParticlesAndConvertsCompleteGases) {
     EXPECT_EQ(RCLI(4), 5.0);
 }
 
+TEST_F(DepTest, Vdp1LeavesAGasWithAnyZeroValueUnconverted) {
+    feed({"SO GASDEPOS S1 0 0.2 5 2", "SO GASDEPOS S2 0.1 0 5 2", "SO GASDEPOS S3 0.1 0.2 0 2"});
+    VDP1();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PDIFF(i), i == 1 ? 0.0 : 0.1);
+        EXPECT_EQ(PDIFFW(i), i == 2 ? 0.0 : 0.2);
+        EXPECT_EQ(RCLI(i), i == 3 ? 0.0 : 5.0);
+    }
+}
+
 TEST_F(DepTest, FinishedPathwayConvertsTheGasOfGasDryDeposition) {
     KWCOUNT_CO(18) = KWCOUNT_CO(20) = 1;  // GDSEASON and GDLANUSE given
     feed({"SO GASDEPOS S1 0.1 0.2 5 2", "SO SRCPARAM S1 1 10 300 5 1",
