@@ -5,6 +5,7 @@
 #include "input/soset_dep.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -146,12 +147,18 @@ void add_categories(const CategoryKeyword& k, int isrc, bool single) {
         }
         if (repeats >= 1) check_category_value(k, value, isrc);
         for (int r = 1; r <= repeats; ++r) {
-            ++count;
-            if (count > NPDMAX || !k.values.allocated()) {
-                ERRHDL(PWAY, k.modnam, "E", "245", npdmax_detail());
-            } else {
-                k.values(count, isrc) = value;
+            if (count >= NPDMAX || !k.values.allocated()) {
+                // Every further copy is dropped with E245 and counted, the
+                // count held at the largest integer; after 999 error messages
+                // the handler records no more, so those are not made one by one.
+                const int left = repeats - r + 1;
+                for (int m = std::min(left, 999); m > 0; --m)
+                    ERRHDL(PWAY, k.modnam, "E", "245", npdmax_detail());
+                count = count > INT_MAX - left ? INT_MAX : count + left;
+                break;
             }
+            ++count;
+            k.values(count, isrc) = value;
         }
     }
     KEYCOUNT(isrc, k.slot) = count;

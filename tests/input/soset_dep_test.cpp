@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -294,6 +295,20 @@ TEST_P(DepCases, MessagesAndStoredValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(So, DepCases, ::testing::Range<std::size_t>(0, cases().size()));
+
+// Repeat counts near the largest integer: the fractions beyond NPDMAX are each
+// E245 up to the limit of 999 error messages, and the count is held at the
+// largest integer instead of overflowing into a category outside the arrays.
+TEST_F(DepTest, HugeRepeatCountsReportUpToTheMessageLimitAndHoldTheCount) {
+    feed({"SO MASSFRAX S1 2000000000*0.5 2000000000*0.25"});
+    const Lines m = messages();
+    ASSERT_EQ(m.size(), 999u);
+    for (std::size_t i = 0; i + 1 < m.size(); ++i) ASSERT_EQ(m[i], "SO E 245 5 INPPHI 5") << i;
+    EXPECT_EQ(m.back().substr(0, 9), "SO E 999 ");
+    EXPECT_EQ(KEYCOUNT(1, 6), INT_MAX);
+    EXPECT_EQ(categories(APHI, 1, 5), V(5, 0.5));
+    EXPECT_EQ(KEYCOUNT(2, 6), 0);
+}
 
 // ---- VDP1 ----------------------------------------------------------------------------
 
