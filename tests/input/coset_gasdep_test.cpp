@@ -240,8 +240,8 @@ TEST_P(CoDepHugeRepeats, FillTheTableAndReportUpToTheMessageLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Co, CoDepHugeRepeats,
-    ::testing::Values(HugeCase{"CO GDSEASON 2000000000*3 2000000000*4", "CO E 234 1 GDSEAS GDSEASON",
-                               &GDSEASON, std::vector<int>(12, 3)},
+    ::testing::Values(HugeCase{"CO GDSEASON 2000000000*3 2000000000*4",
+                               "CO E 234 1 GDSEAS GDSEASON", &GDSEASON, std::vector<int>(12, 3)},
                       HugeCase{"CO GDLANUSE 2147483646*2 5", "CO E 234 1 GDLAND GDLANUSE",
                                &GDLANUSE, std::vector<int>(36, 2)}));
 
