@@ -1,5 +1,6 @@
 // GDSEASON, GDLANUSE, GASDEPDF and GASDEPVD: the run-wide inputs of gas dry
 // deposition.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -41,10 +42,17 @@ void read_codes(std::string_view modnam, Array<int>& codes, int hi) {
         const bool whole = std::fabs(value) < 1.0e6f;
         const long code = whole ? std::lround(value) : 0;
         for (int r = 1; r <= repeats; ++r) {
+            if (count == nslots) {
+                // Every further copy is dropped with E234. The count stays at
+                // the last slot, so a large repeat count neither overflows it
+                // nor loops once per copy: after 999 error messages the handler
+                // records no more.
+                for (int m = std::min(repeats - r + 1, 999); m > 0; --m)
+                    ERRHDL(PWAY, modnam, "E", "234", KWORD);
+                break;
+            }
             ++count;
-            if (count > nslots) {
-                ERRHDL(PWAY, modnam, "E", "234", KWORD);
-            } else if (code < 1 || code > hi) {
+            if (code < 1 || code > hi) {
                 ERRHDL(PWAY, modnam, "E", "380", KWORD);
             } else {
                 codes(count) = static_cast<int>(code);

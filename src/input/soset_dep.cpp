@@ -5,6 +5,7 @@
 #include "input/soset_dep.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -146,12 +147,18 @@ void add_categories(const CategoryKeyword& k, int isrc, bool single) {
         }
         if (repeats >= 1) check_category_value(k, value, isrc);
         for (int r = 1; r <= repeats; ++r) {
-            ++count;
-            if (count > NPDMAX || !k.values.allocated()) {
-                ERRHDL(PWAY, k.modnam, "E", "245", npdmax_detail());
-            } else {
-                k.values(count, isrc) = value;
+            if (count >= NPDMAX || !k.values.allocated()) {
+                // Every further copy is dropped with E245 and counted, the
+                // count held at the largest integer; after 999 error messages
+                // the handler records no more, so those are not made one by one.
+                const int left = repeats - r + 1;
+                for (int m = std::min(left, 999); m > 0; --m)
+                    ERRHDL(PWAY, k.modnam, "E", "245", npdmax_detail());
+                count = count > INT_MAX - left ? INT_MAX : count + left;
+                break;
             }
+            ++count;
+            k.values(count, isrc) = value;
         }
     }
     KEYCOUNT(isrc, k.slot) = count;
@@ -328,12 +335,12 @@ void GASDEP() {
     const std::string field(std::string_view(FLDTXT(3)));
     for_each_named_source(MODNAM, field, SourceField::IdOrRange, [&](int isrc) {
         GASGIVEN(isrc) = 'Y';
+        // Each field is converted into the source's value, which is checked
+        // and kept whatever the messages: a field the reader cannot convert
+        // leaves the value as it was.
         for (int k = 0; k < 4; ++k) {
-            double value = 0.0;
-            if (!read_plain(4 + k, value)) {
-                ERRHDL(PWAY, MODNAM, "E", "208", KWORD);
-                continue;
-            }
+            double value = properties[k].values(isrc);
+            if (read_field(4 + k, value) != 1) ERRHDL(PWAY, MODNAM, "E", "208", KWORD);
             if (value <= 0.0) ERRHDL(PWAY, MODNAM, "E", "380", properties[k].name);
             properties[k].values(isrc) = value;
         }

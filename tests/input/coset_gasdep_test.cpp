@@ -216,5 +216,34 @@ TEST_P(CoDepCases, MessagesAndStoredValues) {
 
 INSTANTIATE_TEST_SUITE_P(Co, CoDepCases, ::testing::Range<std::size_t>(0, cases().size()));
 
+// Repeat counts near the largest integer: the codes beyond the table are each
+// E234 up to the limit of 999 error messages, without the count overflowing
+// into a slot outside the table.
+struct HugeCase {
+    const char* line;
+    const char* record;  // the E234 record
+    Array<int>* codes;
+    std::vector<int> want;
+};
+
+class CoDepHugeRepeats : public CoDepTest, public ::testing::WithParamInterface<HugeCase> {};
+
+TEST_P(CoDepHugeRepeats, FillTheTableAndReportUpToTheMessageLimit) {
+    const HugeCase& c = GetParam();
+    co({c.line});
+    const Lines m = messages();
+    ASSERT_EQ(m.size(), 999u);
+    for (std::size_t i = 0; i + 1 < m.size(); ++i) ASSERT_EQ(m[i], c.record) << i;
+    EXPECT_EQ(m.back().substr(0, 9), "CO E 999 ");
+    EXPECT_EQ(values(*c.codes), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Co, CoDepHugeRepeats,
+    ::testing::Values(HugeCase{"CO GDSEASON 2000000000*3 2000000000*4",
+                               "CO E 234 1 GDSEAS GDSEASON", &GDSEASON, std::vector<int>(12, 3)},
+                      HugeCase{"CO GDLANUSE 2147483646*2 5", "CO E 234 1 GDLAND GDLANUSE",
+                               &GDLANUSE, std::vector<int>(36, 2)}));
+
 }  // namespace
 }  // namespace korvan

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -253,15 +254,26 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(RCLI(1), 5.0);
              EXPECT_EQ(HENRY(1), 0.0);
          }},
-        {"GASDEPOS over a range: each source reports a bad field and keeps the rest",
+        {"GASDEPOS over a range: a field not converted leaves its value, which is checked",
          {"SO GASDEPOS S1-S2 0.1 X 5 -2"},
-         {"SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP HENRY", "SO E 208 5 GASDEP GASDEPOS",
-          "SO E 380 5 GASDEP HENRY"},
+         {"SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP PDIFFW", "SO E 380 5 GASDEP HENRY",
+          "SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP PDIFFW", "SO E 380 5 GASDEP HENRY"},
          [] {
              EXPECT_EQ(GASGIVEN(2), 'Y');
              EXPECT_DOUBLE_EQ(PDIFF(2), 0.1);
              EXPECT_EQ(PDIFFW(2), 0.0);
+             EXPECT_EQ(RCLI(2), 5.0);
              EXPECT_EQ(HENRY(2), -2.0);
+         }},
+        {"GASDEPOS: a repeated or too large value is E208 and still stored and checked",
+         {"SO GASDEPOS S1 2*0.1 0.2 3*0 1.5E31"},
+         {"SO E 208 5 GASDEP GASDEPOS", "SO E 208 5 GASDEP GASDEPOS", "SO E 380 5 GASDEP RCLI",
+          "SO E 208 5 GASDEP GASDEPOS"},
+         [] {
+             EXPECT_DOUBLE_EQ(PDIFF(1), 0.1);
+             EXPECT_DOUBLE_EQ(PDIFFW(1), 0.2);
+             EXPECT_EQ(RCLI(1), 0.0);
+             EXPECT_DOUBLE_EQ(HENRY(1), 1.5e30);
          }},
         {"GASDEPOS field counts",
          {"SO GASDEPOS", "SO GASDEPOS S1 1 2 3", "SO GASDEPOS S1 1 2 3 4 5"},
@@ -283,6 +295,20 @@ TEST_P(DepCases, MessagesAndStoredValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(So, DepCases, ::testing::Range<std::size_t>(0, cases().size()));
+
+// Repeat counts near the largest integer: the fractions beyond NPDMAX are each
+// E245 up to the limit of 999 error messages, and the count is held at the
+// largest integer instead of overflowing into a category outside the arrays.
+TEST_F(DepTest, HugeRepeatCountsReportUpToTheMessageLimitAndHoldTheCount) {
+    feed({"SO MASSFRAX S1 2000000000*0.5 2000000000*0.25"});
+    const Lines m = messages();
+    ASSERT_EQ(m.size(), 999u);
+    for (std::size_t i = 0; i + 1 < m.size(); ++i) ASSERT_EQ(m[i], "SO E 245 5 INPPHI 5") << i;
+    EXPECT_EQ(m.back().substr(0, 9), "SO E 999 ");
+    EXPECT_EQ(KEYCOUNT(1, 6), INT_MAX);
+    EXPECT_EQ(categories(APHI, 1, 5), V(5, 0.5));
+    EXPECT_EQ(KEYCOUNT(2, 6), 0);
+}
 
 // ---- VDP1 ----------------------------------------------------------------------------
 
@@ -311,6 +337,17 @@ TEST_F(DepTest, Vdp1SettlesParticlesAndConvertsCompleteGases) {
     // A zero value leaves the gas unconverted.
     EXPECT_DOUBLE_EQ(PDIFF(4), 0.1);
     EXPECT_EQ(RCLI(4), 5.0);
+}
+
+TEST_F(DepTest, Vdp1LeavesAGasWithAnyZeroValueUnconverted) {
+    feed({"SO GASDEPOS S1 0 0.2 5 2", "SO GASDEPOS S2 0.1 0 5 2", "SO GASDEPOS S3 0.1 0.2 0 2"});
+    VDP1();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(PDIFF(i), i == 1 ? 0.0 : 0.1);
+        EXPECT_EQ(PDIFFW(i), i == 2 ? 0.0 : 0.2);
+        EXPECT_EQ(RCLI(i), i == 3 ? 0.0 : 5.0);
+    }
 }
 
 TEST_F(DepTest, FinishedPathwayConvertsTheGasOfGasDryDeposition) {
