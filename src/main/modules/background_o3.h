@@ -10,6 +10,7 @@ namespace korvan {
 inline bool BGRDON = false;             // background concentrations are added
 inline bool BGHRLY = false;             // an hourly background file is used
 inline bool BGSUBHR = false;            // the hour's background is a substitute
+inline double BGHOUR = 0.0;             // the hour's background concentration (ug/m3)
 inline int NBGVAL = 0;                  // background table values given
 inline std::string BGVARTYP(8, ' ');    // qualifier of the background table
 inline std::string BGUNITS(200, ' ');   // units of the background values ("PPM", "PPB", "UG/M3")
