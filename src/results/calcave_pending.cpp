@@ -4,9 +4,6 @@
 
 namespace korvan {
 
-void SUMVAL() {}
-void SUMBACK() {}
-void SUMVALPSD(std::string_view) {}
 void AVER() {}
 void HIVALS() {}
 void NHIGH() {}
