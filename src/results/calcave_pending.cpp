@@ -4,12 +4,6 @@
 
 namespace korvan {
 
-void AVER() {}
-void HIVALS() {}
-void NHIGH() {}
-void MAXVALUE() {}
-void HSETFG(int, int) {}
-void MSETFG(int, int) {}
 void PERAVE() {}
 void HIPER() {}
 
