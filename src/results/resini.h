@@ -1,10 +1,5 @@
-// Clearing of the result arrays before the hours are summed.
+// Clearing of the result arrays before the hours are summed (declared with the
+// summing routines).
 #pragma once
 
-namespace korvan {
-
-// Sets every allocated result array to 0 (flags to blank) and the result
-// counters to 0; arrays that are not allocated are skipped.
-void RESINI();
-
-}  // namespace korvan
+#include "results/calcave.h"

@@ -11,6 +11,7 @@ namespace korvan {
 inline bool BGRDON = false;             // background concentrations are added
 inline bool BGHRLY = false;             // an hourly background file is used
 inline bool BGSUBHR = false;            // the hour's background is a substitute
+inline double BGHOUR = 0.0;             // the hour's background concentration (ug/m3)
 inline int NBGVAL = 0;                  // background table values given
 inline std::string BGVARTYP(8, ' ');    // qualifier of the background table
 inline std::string BGUNITS(200, ' ');   // units of the background values ("PPM", "PPB", "UG/M3")
@@ -28,6 +29,6 @@ inline Array<double> BGTABLE;  // (NBF) table of non-hourly background values
 
 // Restored by reset_model_state().
 KORVAN_STATE(background_o3, BGRDON, BGHRLY, BGSUBHR, NBGVAL, BGVARTYP, BGLINE, USEO3VAL, O3GAP,
-             O3BACK, O3CONC, O3LINE, NO3VAL, O3VUNITS, O3TABLE, BGTABLE, BGUNITS);
+             O3BACK, O3CONC, O3LINE, NO3VAL, O3VUNITS, O3TABLE, BGTABLE, BGUNITS, BGHOUR);
 
 }  // namespace korvan
