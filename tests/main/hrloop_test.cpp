@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/text.h"
 #include "common/units.h"
 #include "input/setup.h"
 #include "main/endyr.h"
@@ -54,10 +55,24 @@ class HourLoopTest : public testing::MessageFileTest {
         ASSERT_TRUE(AVELEN.allocate(4));
         const int lengths[] = {1, 3, 24, 720};
         for (int p = 1; p <= 4; ++p) AVELEN(p) = lengths[p - 1];
+        NHIVAL = NMXVAL = 1;
         ASSERT_TRUE(AVEVAL.allocate(1, 1, 4, 1));
         ASSERT_TRUE(AVE_NHRS.allocate(4));
         ASSERT_TRUE(AVE_NCALM.allocate(4));
         ASSERT_TRUE(AVE_NMISS.allocate(4));
+        ASSERT_TRUE(RECTABLE_ON.allocate(4));
+        ASSERT_TRUE(MAXTABLE_ON.allocate(4));
+        RECTABLE_ON.fill(1);
+        MAXTABLE_ON.fill(1);
+        ASSERT_TRUE(HIVALU.allocate(1, 1, 1, 4, 1));
+        ASSERT_TRUE(HIVALU_DATE.allocate(1, 1, 1, 4, 1));
+        ASSERT_TRUE(HIVALU_FLAG.allocate(1, 1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_VAL.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_DATE.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_REC.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_FLAG.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(TYPNAME.allocate(1));
+        TYPNAME(1) = fixed("CONC", 5);
         out_path_ = temp_path("out");
         ASSERT_TRUE(unit(UNIT_OUT).open(out_path_, OpenMode::Replace));
         open(ROAD + ".sfc", ROAD + ".pfl");
@@ -66,8 +81,17 @@ class HourLoopTest : public testing::MessageFileTest {
         for (int u : {UNIT_SURF, UNIT_PROF, UNIT_OUT}) unit(u).close();
         std::filesystem::remove(out_path_);
         for (const auto& f : made_) std::filesystem::remove(f);
-        for (Array<int>* a : {&AVELEN, &AVE_NHRS, &AVE_NCALM, &AVE_NMISS}) a->deallocate();
-        AVEVAL.deallocate();
+        for (Array<int>* a :
+             {&AVELEN, &AVE_NHRS, &AVE_NCALM, &AVE_NMISS, &RECTABLE_ON, &MAXTABLE_ON})
+            a->deallocate();
+        for (Array<double, 4>* a : {&AVEVAL, &MAXTAB_VAL}) a->deallocate();
+        for (Array<int, 4>* a : {&MAXTAB_DATE, &MAXTAB_REC}) a->deallocate();
+        HIVALU.deallocate();
+        HIVALU_DATE.deallocate();
+        HIVALU_FLAG.deallocate();
+        MAXTAB_FLAG.deallocate();
+        TYPNAME.deallocate();
+        NHIVAL = NMXVAL = 0;
         SCIM = SCIMHOUR = DO_PERIOD = DO_MONTH = DO_ANNUAL = false;
         SFSTAYR = SFSTAID = UASTAID = 0;
         NUMAVPER = NUMREC = NUMGROUP = NUMOTYP = 0;
@@ -132,9 +156,9 @@ TEST_F(HourLoopTest, WindowEndsAndHoursCounted) {
         EXPECT_EQ(HRSPROC, c.hours);
         EXPECT_EQ(KURDAT4, c.last);
         EXPECT_EQ(messages('E'), c.errors);
-        EXPECT_EQ(AVE_NCALM(1), 2);
-        EXPECT_EQ(AVE_NMISS(1), 8);
         EXPECT_EQ(ANN_NHRS, c.hours);
+        EXPECT_EQ(ANN_NCALM, 2);
+        EXPECT_EQ(ANN_NMISS, 8);
         EXPECT_NE(screen_.find("Now Processing Output Options"), std::string::npos);
         TearDown();
     }
@@ -179,9 +203,8 @@ TEST_F(HourLoopTest, SampledHours) {
     EXPECT_EQ(ANN_NHRSALL, 72);
     EXPECT_EQ(SCIMFIRSTREC, 3);
     EXPECT_EQ(ANN_NHRS, 18);
-    EXPECT_EQ(AVE_NHRS(1), 18);
-    EXPECT_EQ(AVE_NCALM(1), 1);  // record 3 is calm
-    EXPECT_EQ(AVE_NMISS(1), 2);  // records 35 and 39
+    EXPECT_EQ(ANN_NCALM, 1);  // record 3 is calm
+    EXPECT_EQ(ANN_NMISS, 2);  // records 35 and 39
     EXPECT_EQ(HRSREMAIN, 54);
 }
 
