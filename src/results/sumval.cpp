@@ -9,16 +9,16 @@
 
 namespace korvan {
 
-// Runs once per source, receptor and hour. The element addresses are worked
-// out once per call and stepped by the arrays' strides, so the loops do no
-// index arithmetic of their own and nothing is allocated.
+// Runs once per source, receptor and hour. The first element addresses are
+// worked out once per call and the loops step by the arrays' strides; nothing
+// is allocated.
 void SUMVAL() {
     const int ngrp = NUMGROUP;
     const int nper = NUMAVPER;
     if (NUMOTYP > 0 && ngrp > 0) {
         assert(IREC >= 1 && IREC <= AVEVAL.extent(1));
         assert(ISRC >= 1 && ISRC <= GRPMEMB.extent(1));
-        const bool to_ann = DO_PERIOD || DO_ANNUAL;
+        const bool to_ann = (DO_PERIOD || DO_ANNUAL) && ANNVAL.allocated();
         // Membership of source ISRC: GRPMEMB(ISRC, g) for g = 1, 2, ...
         const int* memb = GRPMEMB.data() + (ISRC - 1);
         const std::int64_t memb_step = GRPMEMB.extent(1);
