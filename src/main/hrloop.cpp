@@ -1,3 +1,5 @@
+// The hour loop. The hourly emission, background and ozone files are not read
+// yet: an hour's background and ozone stay as set-up left them.
 #include "main/hrloop.h"
 
 #include <string>
