@@ -109,12 +109,6 @@ int find_line(const std::vector<std::string>& lines, const std::string& text, in
     return -1;
 }
 
-// A surface-file header matching the ME pathway of runstream(), and an empty
-// profile file: the files are opened and the header checked at set-up.
-const char* const kSurfHeader =
-    "   45.000N   90.000W          UA_ID:    11111  SF_ID:    22222  OS_ID:"
-    "                      V24142\n";
-
 // A runstream with every pathway opened and finished; `co` and `ou` are extra lines.
 std::string runstream(const std::string& co, const std::string& ou = "") {
     return "CO STARTING\n"
@@ -167,9 +161,12 @@ class RunSkeletonTest : public ::testing::Test {
         std::ofstream(dir_ / "korvan.inp") << text;
         write_met_files();
     }
+    // The main-road meteorology: 72 hours from 30 January 2024 hour 1, with 2
+    // calm and 8 missing hours (tests/e2e/data/make_road_met.py).
     void write_met_files() {
-        std::ofstream(dir_ / "met.sfc") << kSurfHeader;
-        std::ofstream(dir_ / "met.pfl");
+        const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+        fs::copy_file(data / "road.sfc", dir_ / "met.sfc", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "road.pfl", dir_ / "met.pfl", fs::copy_options::overwrite_existing);
         inputs_ = {"met.sfc", "met.pfl"};
     }
     // Copies the files of a golden case but its expected results; the
@@ -550,6 +547,164 @@ TEST_F(RunSkeletonTest, EventRestartAndDebugFilesOnOneAndThreeProcesses) {
                     EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), 0);
                 }
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The main-road runstream: one POINT source, a Cartesian grid, FLAT terrain,
+// 1-, 3- and 24-hour, MONTH and PERIOD averages (or `averages`) over the
+// main-road meteorology; `me` holds extra ME lines.
+std::string road_runstream(const std::string& me = "",
+                           const std::string& averages = "1 3 24 MONTH PERIOD") {
+    return "CO STARTING\n"
+           "   TITLEONE  Main-road run\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  " +
+           averages +
+           "\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n"
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   GRIDCART  CAR1 STA\n"
+           "             XYINC -100.0 3 100.0 -100.0 2 100.0\n"
+           "   GRIDCART  CAR1 END\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n" +
+           me +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST\n"
+           "OU FINISHED\n";
+}
+
+// The hour counts of an execution summary, as "hours calm missing percent".
+std::string hour_counts(const std::vector<std::string>& lines) {
+    const int exec = find_line(lines, "*** Message Summary : KORVAN Model Execution ***");
+    auto count = [&](const std::string& label) {
+        const int i = find_line(lines, label, exec < 0 ? 0 : exec);
+        if (i < 0) return std::string("-");
+        const std::string& l = lines[static_cast<std::size_t>(i)];
+        return std::to_string(std::stoi(l.substr(14, 10)));
+    };
+    std::string pct = "-";
+    const int m = find_line(lines, "Missing Hours Identified (", exec < 0 ? 0 : exec);
+    if (m >= 0) {
+        const std::string& l = lines[static_cast<std::size_t>(m)];
+        pct = l.substr(l.find('(') + 1, 6);
+    }
+    return count(" Hours Were Processed") + " " + count(" Calm Hours Identified") + " " +
+           count(" Missing Hours Identified") + " " + pct;
+}
+
+TEST_F(RunSkeletonTest, HourRunOfTheMainRoadOnOneAndTwoProcesses) {
+    std::string single;
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        fs::remove(dir_ / "korvan.out");
+        write_input(road_runstream());
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.screen.find("Now Processing Data For Day No.   30 of 2024\n"), std::string::npos);
+        EXPECT_NE(r.screen.find("Now Processing Data For Day No.   32 of 2024\n"), std::string::npos);
+        EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+
+        const std::vector<std::string> lines = report();
+        EXPECT_EQ(hour_counts(lines), "72 2 8  11.11");
+        const int caution = find_line(lines, " CAUTION!:  Number of Missing Hours Exceeds 10 Percent");
+        EXPECT_GT(caution, 0);
+        EXPECT_GT(find_line(lines, "*** KORVAN Finishes Successfully ***", caution), caution);
+        EXPECT_EQ(find_line(lines, "UN-successfully"), -1);
+        const std::string text = masked(read_text(dir_ / "korvan.out"));
+        if (n == 1) {
+            single = text;
+        } else {
+            EXPECT_EQ(text, single);
+        }
+    }
+}
+
+constexpr const char* kRoadAverages = "1 3 24 MONTH PERIOD";
+
+struct WindowCase {
+    const char* name;
+    std::string me;        // extra ME lines
+    std::string averages;  // the AVERTIME periods
+    bool fails;
+    std::string counts;             // hour_counts() of the report
+    std::vector<std::string> msgs;  // messages of the execution summary, "PW Tnnn MODULE DETAIL"
+};
+
+// The messages listed in the execution summary, as "PW Tnnn MODULE DETAIL".
+std::vector<std::string> execution_records(const std::vector<std::string>& lines) {
+    std::vector<std::string> r;
+    const int from = find_line(lines, "*** Message Summary : KORVAN Model Execution ***");
+    if (from < 0) return r;
+    auto trimmed = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+        const std::string& l = lines[static_cast<std::size_t>(i)];
+        if (l.size() != 87 || l[0] != ' ' || l[23] != ':') continue;
+        if (l[4] == 'I') continue;
+        r.push_back(trimmed(l.substr(1, 2) + " " + l.substr(4, 4) + " " + trimmed(l.substr(17, 6)) +
+                            " " + trimmed(l.substr(75, 12))));
+    }
+    return r;
+}
+
+// The run window and the day selection over the main-road data, on one and
+// two processes alike.
+TEST_F(RunSkeletonTest, RunWindowsAndYearEndsOfTheMainRoad) {
+    const std::vector<WindowCase> cases = {
+        {"a window closed before the end of the data", "   STARTEND  24 01 30 01 24 01 31 24\n",
+         kRoadAverages, false, "48 2 8  16.67", {}},
+        {"a window ending after the data", "   STARTEND  24 01 30 01 24 02 05 24\n", kRoadAverages,
+         true, "72 2 8  11.11", {"MX E580 HRLOOP MET-DATA", "MP E901 ReducF 0"}},
+        {"a window after the data", "   STARTEND  24 03 01 01 24 03 02 24\n", kRoadAverages, true,
+         "- - - -", {"MX E580 HRLOOP MET-DATA", "MP E901 ReducF 0"}},
+        {"a window before the data", "   STARTEND  24 01 01 01 24 01 10 24\n", kRoadAverages,
+         true, "- - - -", {"MX E483 METEXT 24013001", "MP E901 ReducF 0"}},
+        {"one selected day", "   DAYRANGE  31\n", kRoadAverages, false, "24 0 8  33.33", {}},
+        // The year-end test runs for the hours after the first: 71 remain.
+        {"an annual average without a complete year", "", "1 3 24 MONTH ANNUAL", true,
+         "72 2 8  11.11", {"MX E480 MAIN NUMYRS=0", "MX W481 MAIN 71"}},
+    };
+    for (const WindowCase& c : cases) {
+        for (const int n : {1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", processes: " + std::to_string(n));
+            for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+            write_input(road_runstream(c.me, c.averages));
+            const RunResult r = n == 1 ? run() : run_mpi(n);
+            ASSERT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status != 0, c.fails);
+            const std::vector<std::string> lines = report();
+            EXPECT_EQ(hour_counts(lines), c.counts);
+            // Every process names each failing process.
+            std::vector<std::string> msgs = c.msgs;
+            if (n == 2 && !msgs.empty() && msgs.back() == "MP E901 ReducF 0")
+                msgs.push_back("MP E901 ReducF 1");
+            EXPECT_EQ(execution_records(lines), msgs);
+            EXPECT_GT(find_line(lines, c.fails ? "*** KORVAN Finishes UN-successfully ***"
+                                               : "*** KORVAN Finishes Successfully ***"),
+                      0);
         }
     }
 }

@@ -19,6 +19,7 @@ inline std::string INITFILE_NAME(200, ' ');   // restart file read at start
 inline std::string ERRORFIL_NAME(200, ' ');   // error listing name
 inline int SAVEFILE_DAYS = 1;                 // days between restart dumps
 inline int SAVEFILE_NDUMPS = 0;               // restart dumps made so far
+inline int SAVEFILE_DAYCNT = 0;               // days since the last restart dump
 
 // Restored by reset_model_state().
 KORVAN_STATE(run_files, DO_INITFILE, DO_EVENTFIL, DO_SAVEFILE, DO_MULTYEAR, DO_ERRORFIL,

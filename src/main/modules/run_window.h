@@ -34,6 +34,7 @@ inline int YEHOUR = 0;                    // hour at which each modelled year en
 inline int NHRSEL = 0;                    // hours selected in the SURFDATA year
 inline int SCIMHR1 = 0;                   // SCIM: first sampled hour (1 to 24)
 inline int NREGINT = 0;                   // SCIM: sampling interval (hours)
+inline int SCIMFIRSTREC = 0;              // SCIM: surface-record number of the first sampled hour
 inline std::string SCIMSFCFIL(200, ' ');  // SCIM surface listing name, as typed
 inline std::string SCIMPRFFIL(200, ' ');  // SCIM profile listing name, as typed
 

@@ -1,0 +1,20 @@
+// The result files and daily tables written as the hour loop closes periods,
+// days and years.
+#pragma once
+
+namespace korvan {
+
+// Prints the day's concurrent values of period IAVPER, output type ITYP.
+void PRTDAY();
+// Writes the closing period's MAXIFILE lines (root).
+void MAXFIL();
+// Writes the closing period's POSTFILE output (root).
+void POSTFL();
+// Adds the closing period's entries to the PLIXFILE buffers (root).
+void PLIXFL();
+// At a day end: the MAXDAILY lines and the day's maxima into the ranked daily maxima.
+void MXDLYFL();
+// Writes the MXDYBYYR lines of a rank (root).
+void MXDYBYYR(int rank);
+
+}  // namespace korvan

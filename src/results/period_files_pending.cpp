@@ -1,0 +1,14 @@
+// Stand-ins until the result files and daily tables are built: nothing is
+// written or ranked.
+#include "results/period_files.h"
+
+namespace korvan {
+
+void PRTDAY() {}
+void MAXFIL() {}
+void POSTFL() {}
+void PLIXFL() {}
+void MXDLYFL() {}
+void MXDYBYYR(int) {}
+
+}  // namespace korvan

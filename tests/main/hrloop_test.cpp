@@ -1,0 +1,413 @@
+// The hour loop over the main-road meteorology and the year-end processing.
+#include "main/hrloop.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/text.h"
+#include "common/units.h"
+#include "input/setup.h"
+#include "main/endyr.h"
+#include "main/message_fixture.h"
+#include "main/modules.h"
+#include "main/modules/mpivars.h"
+#include "parallel/mpiModule.h"
+#include "parallel/mpiUtils.h"
+
+namespace korvan {
+namespace {
+
+using testing::brief;
+using testing::file_lines;
+using testing::temp_path;
+
+const std::string ROAD = std::string(KORVAN_TEST_DATA) + "/e2e/data/road";
+
+// A fresh run over the main-road files (30 January 2024 hour 1 to 1 February
+// hour 24): averaging periods 1, 3, 24 hours and MONTH, one receptor, one group.
+class HourLoopTest : public testing::MessageFileTest {
+  protected:
+    void SetUp() override {
+        MessageFileTest::SetUp();
+        VARINI();
+        KWCOUNT_ME.fill(0);
+        EVENTRUN = REPLAYHR = EOFHIT = false;
+        CENTURY = 19;
+        YRPIVOT = 50;
+        SFSTAYR = 2024;
+        SFSTAID = 22222;
+        UASTAID = 11111;
+        IHOUR = IYY = IMM = IDD = IYYYY = JDAY = KURDAT = KURDAT4 = 0;
+        LINENO = 0;
+        HRSPROC = HRSREMAIN = NUMYRS = 0;
+        ANN_NHRS = ANN_NCALM = ANN_NMISS = ANN_NHRSALL = 0;
+        CONC = DO_PERIOD = DO_MONTH = true;
+        NUMAVPER = 4;
+        NUMREC = NUMGROUP = NUMOTYP = 1;
+        ASSERT_TRUE(AVELEN.allocate(4));
+        const int lengths[] = {1, 3, 24, 720};
+        for (int p = 1; p <= 4; ++p) AVELEN(p) = lengths[p - 1];
+        NHIVAL = NMXVAL = 1;
+        ASSERT_TRUE(AVEVAL.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(AVE_NHRS.allocate(4));
+        ASSERT_TRUE(AVE_NCALM.allocate(4));
+        ASSERT_TRUE(AVE_NMISS.allocate(4));
+        ASSERT_TRUE(RECTABLE_ON.allocate(4));
+        ASSERT_TRUE(MAXTABLE_ON.allocate(4));
+        RECTABLE_ON.fill(1);
+        MAXTABLE_ON.fill(1);
+        ASSERT_TRUE(HIVALU.allocate(1, 1, 1, 4, 1));
+        ASSERT_TRUE(HIVALU_DATE.allocate(1, 1, 1, 4, 1));
+        ASSERT_TRUE(HIVALU_FLAG.allocate(1, 1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_VAL.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_DATE.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_REC.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(MAXTAB_FLAG.allocate(1, 1, 4, 1));
+        ASSERT_TRUE(TYPNAME.allocate(1));
+        TYPNAME(1) = fixed("CONC", 5);
+        out_path_ = temp_path("out");
+        ASSERT_TRUE(unit(UNIT_OUT).open(out_path_, OpenMode::Replace));
+        open(ROAD + ".sfc", ROAD + ".pfl");
+    }
+    void TearDown() override {
+        for (int u : {UNIT_SURF, UNIT_PROF, UNIT_OUT}) unit(u).close();
+        std::filesystem::remove(out_path_);
+        for (const auto& f : made_) std::filesystem::remove(f);
+        for (Array<int>* a :
+             {&AVELEN, &AVE_NHRS, &AVE_NCALM, &AVE_NMISS, &RECTABLE_ON, &MAXTABLE_ON})
+            a->deallocate();
+        for (Array<double, 4>* a : {&AVEVAL, &MAXTAB_VAL}) a->deallocate();
+        for (Array<int, 4>* a : {&MAXTAB_DATE, &MAXTAB_REC}) a->deallocate();
+        HIVALU.deallocate();
+        HIVALU_DATE.deallocate();
+        HIVALU_FLAG.deallocate();
+        MAXTAB_FLAG.deallocate();
+        TYPNAME.deallocate();
+        NHIVAL = NMXVAL = 0;
+        SCIM = SCIMHOUR = DO_PERIOD = DO_MONTH = DO_ANNUAL = false;
+        SFSTAYR = SFSTAID = UASTAID = 0;
+        NUMAVPER = NUMREC = NUMGROUP = NUMOTYP = 0;
+        HRSPROC = HRSREMAIN = NUMYRS = 0;
+        VARINI();
+        MessageFileTest::TearDown();
+    }
+    // Opens the surface file past its header line, as set-up leaves it.
+    void open(const std::string& sfc, const std::string& pfl) {
+        ASSERT_TRUE(unit(UNIT_SURF).open(sfc, OpenMode::Old));
+        std::string header;
+        ASSERT_TRUE(unit(UNIT_SURF).read(header));
+        ASSERT_TRUE(unit(UNIT_PROF).open(pfl, OpenMode::Old));
+    }
+    // A copy of the main-road surface file with record `n` replaced.
+    std::string surface_with(int n, const std::string& record) {
+        const std::vector<std::string> lines = file_lines(ROAD + ".sfc");
+        const std::string path = temp_path("sfc");
+        std::ofstream f(path);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            f << (static_cast<int>(i) == n ? record : lines[i]) << '\n';
+        made_.push_back(path);
+        return path;
+    }
+    std::vector<std::string> messages(char type) {
+        std::vector<std::string> m;
+        for (const auto& r : records())
+            if (r[3] == type) m.push_back(brief(r));
+        return m;
+    }
+    void loop() {
+        ::testing::internal::CaptureStdout();
+        HRLOOP();
+        screen_ = ::testing::internal::GetCapturedStdout();
+    }
+
+    std::string out_path_;
+    std::string screen_;
+    std::vector<std::string> made_;
+};
+
+// The loop's end by the run window and the data, with the hours counted.
+TEST_F(HourLoopTest, WindowEndsAndHoursCounted) {
+    struct Case {
+        int end;  // IENDDATE
+        bool given;
+        int hours, last;  // HRSPROC, KURDAT4 at the end
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases = {
+        {2147123124, false, 72, 2024020124, {}},
+        {2024013124, true, 48, 2024013124, {}},
+        {2024020524, true, 72, 2024020124, {"MX E 580 73 HRLOOP MET-DATA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        SetUp();
+        IENDDATE = c.end;
+        STARTEND_GIVEN = c.given;
+        if (c.given) ISDATE = 2024013001;
+        loop();
+        EXPECT_EQ(HRSPROC, c.hours);
+        EXPECT_EQ(KURDAT4, c.last);
+        EXPECT_EQ(messages('E'), c.errors);
+        EXPECT_EQ(ANN_NHRS, c.hours);
+        EXPECT_EQ(ANN_NCALM, 2);
+        EXPECT_EQ(ANN_NMISS, 8);
+        EXPECT_NE(screen_.find("Now Processing Output Options"), std::string::npos);
+        TearDown();
+    }
+    SetUp();
+}
+
+// Each period's sums are cleared when it closes: a 24-hour period at every
+// hour 24, the MONTH period only at the hour that ends January.
+TEST_F(HourLoopTest, PeriodsCloseAtTheirEnds) {
+    struct Case {
+        int end;
+        std::vector<double> left;  // AVEVAL of periods 1, 3, 24 h and MONTH after the loop
+    };
+    const std::vector<Case> cases = {
+        {2024013023, {0.0, 0.0, 1.0, 1.0}},
+        {2024013024, {0.0, 0.0, 0.0, 1.0}},
+        {2024013123, {0.0, 0.0, 0.0, 1.0}},
+        {2024013124, {0.0, 0.0, 0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        SetUp();
+        ISDATE = 2024013001;
+        IENDDATE = c.end;
+        STARTEND_GIVEN = true;
+        AVEVAL.fill(1.0);
+        loop();
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(AVEVAL(1, 1, p, 1), c.left[p - 1]) << p;
+        TearDown();
+    }
+    SetUp();
+}
+
+// Sampled mode, first sample hour 3 every 4 hours: records 3, 7, ..., 71 are
+// modelled; every other hour goes only to the year-end test.
+TEST_F(HourLoopTest, SampledHours) {
+    SCIM = true;
+    SCIMHR1 = 3;
+    NREGINT = 4;
+    loop();
+    EXPECT_EQ(HRSPROC, 72);
+    EXPECT_EQ(ANN_NHRSALL, 72);
+    EXPECT_EQ(SCIMFIRSTREC, 3);
+    EXPECT_EQ(ANN_NHRS, 18);
+    EXPECT_EQ(ANN_NCALM, 1);  // record 3 is calm
+    EXPECT_EQ(ANN_NMISS, 2);  // records 35 and 39
+    EXPECT_EQ(HRSREMAIN, 54);
+}
+
+// A read error on an hour (after the first day, which the report block reads
+// ahead) ends the loop after that hour's read; the hours before it were processed.
+TEST_F(HourLoopTest, ReadErrorEndsTheLoop) {
+    for (int u : {UNIT_SURF, UNIT_PROF}) unit(u).close();
+    open(surface_with(30, "24 01 31  31 06 bad"), ROAD + ".pfl");
+    loop();
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(HRSPROC, 29);
+    EXPECT_EQ(KURDAT4, 2024013105);
+    EXPECT_EQ(messages('E'), (std::vector<std::string>{"MX E 510 30 METEXT SURFFILE"}));
+}
+
+// ---- A run error on one process only ---------------------------------------------
+
+// Run under two processes by RunErrorOnOneProcessEndsTheLoopOnAll (skipped
+// when run alone): an error that only rank 1 sees must end the loop on both
+// processes at the same hour, so that neither waits in an exchange the other
+// has left.
+class HourLoopOnTwoProcesses : public HourLoopTest {
+  protected:
+    void SetUp() override {
+        ::testing::internal::CaptureStdout();
+        MPIINITIALIZE(0, nullptr);
+        ::testing::internal::GetCapturedStdout();
+        if (PROCCOUNT != 2) GTEST_SKIP() << "runs under two processes";
+        HourLoopTest::SetUp();
+    }
+    void TearDown() override {
+        if (PROCCOUNT != 2) return;
+        HourLoopTest::TearDown();
+        ::testing::internal::CaptureStdout();
+        MPIFINALIZE();
+        ::testing::internal::GetCapturedStdout();
+    }
+    // The largest and smallest value over the processes.
+    static std::pair<int, int> range(int v) {
+        int work[2] = {v, -v};
+        MPIALLREDUCE_MAXINTEGERARRAY(work, 2);
+        return {work[0], -work[1]};
+    }
+};
+
+TEST_F(HourLoopOnTwoProcesses, ReadErrorOnOneProcess) {
+    if (PROCINDEX == 1) {
+        for (int u : {UNIT_SURF, UNIT_PROF}) unit(u).close();
+        open(surface_with(30, "24 01 31  31 06 bad"), ROAD + ".pfl");
+    }
+    loop();
+    // Both leave after reading record 30, which only rank 1 failed to read.
+    EXPECT_EQ(RUNERR, PROCINDEX == 1);
+    EXPECT_EQ(range(LINENO), std::make_pair(30, 30));
+    EXPECT_EQ(range(HRSPROC), std::make_pair(29, 29));
+}
+
+TEST_F(HourLoopOnTwoProcesses, ErrorOnOneProcessEndsTheLoopAfterTheExchange) {
+    if (PROCINDEX == 1) FATAL = true;
+    loop();
+    EXPECT_EQ(range(KURDAT4), std::make_pair(2024013001, 2024013001));
+    EXPECT_EQ(range(HRSPROC), std::make_pair(1, 1));
+}
+
+TEST(HourLoopMpi, RunErrorOnOneProcessEndsTheLoopOnAll) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (const char* name :
+         {"ReadErrorOnOneProcess", "ErrorOnOneProcessEndsTheLoopAfterTheExchange"}) {
+        SCOPED_TRACE(name);
+        const std::string out = temp_path("mpi");
+        const std::string command = std::string(KORVAN_MPIEXEC) + " -n 2 " + self +
+                                    " --gtest_filter=HourLoopOnTwoProcesses." + name + " > " +
+                                    out + " 2>&1";
+        // A process left waiting would hang the run: the test's time limit ends it.
+        const int status = std::system(command.c_str());
+        std::string text;
+        for (const auto& l : file_lines(out)) text += l + "\n";
+        std::filesystem::remove(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+        EXPECT_EQ(text.find("SKIPPED"), std::string::npos) << text;
+        int passed = 0;
+        for (auto at = text.find("[  PASSED  ] 1 test."); at != std::string::npos;
+             at = text.find("[  PASSED  ] 1 test.", at + 1))
+            ++passed;
+        EXPECT_EQ(passed, 2) << text;
+    }
+}
+
+// ---- The year end ---------------------------------------------------------------
+
+TEST(YearEnd, ClosingHourOfTheModelledYear) {
+    struct Case {
+        int imm, idd, ihour, iyyyy, yemon, yeday, yehour;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {12, 31, 24, 2000, 12, 31, 24, true},  {12, 31, 24, 2100, 12, 31, 24, true},
+        {12, 31, 23, 2000, 12, 31, 24, false}, {2, 29, 24, 2000, 2, 29, 24, true},
+        {2, 28, 24, 2000, 2, 29, 24, false},   {2, 28, 24, 1900, 2, 29, 24, true},
+        {2, 28, 24, 2100, 2, 29, 24, true},    {2, 28, 24, 2023, 2, 29, 24, true},
+        {2, 28, 24, 2024, 2, 29, 24, false},   {3, 28, 24, 2023, 3, 29, 24, false},
+        {1, 29, 24, 2024, 1, 29, 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.iyyyy) + "-" + std::to_string(c.imm) + "-" +
+                     std::to_string(c.idd) + " " + std::to_string(c.ihour));
+        EXPECT_EQ(closes_year(c.imm, c.idd, c.ihour, c.iyyyy, c.yemon, c.yeday, c.yehour),
+                  c.closes);
+    }
+}
+
+class YearEndTest : public testing::MessageFileTest {
+  protected:
+    void SetUp() override {
+        MessageFileTest::SetUp();
+        YEMON = 12;
+        YEDAY = 31;
+        YEHOUR = 24;
+        NUMYRS = HRSREMAIN = 0;
+        NUMREC = 2;
+        NUMGROUP = 1;
+        NUMOTYP = 1;
+        NUMAVPER = 1;
+        PWAY = "MX";
+    }
+    void TearDown() override {
+        NO2_1HR = DO_ANNUAL = DO_MXDYBYYR = false;
+        NUMYRS = HRSREMAIN = NUMREC = NUMGROUP = NUMOTYP = NUMAVPER = NVAL = NYEARS = 0;
+        for (Array<double, 3>* a : {&ANNVAL, &SUMANN, &AMXVAL, &SUMHNH, &DAYMAX_RANKED})
+            a->deallocate();
+        IMCXLOC.deallocate();
+        DAYMAX_RANKDATE.deallocate();
+        DAYMAX_BYYEAR.deallocate();
+        DAYMAX_BYYEARDATE.deallocate();
+        MessageFileTest::TearDown();
+    }
+    void hour(int year, int month, int day, int h) {
+        IYYYY = year;
+        IMM = month;
+        IDD = day;
+        IHOUR = h;
+        CHK_ENDYR();
+    }
+};
+
+// Six years of 1-hour NO2 with room for five: the sixth year end reports E482
+// once for each rank, and its values still reach the sums over years.
+TEST_F(YearEndTest, SixYearsOfNo2WithRoomForFive) {
+    NO2_1HR = true;
+    NVAL = 2;
+    NYEARS = 5;
+    ASSERT_TRUE(SUMHNH.allocate(2, 1, 2));
+    ASSERT_TRUE(DAYMAX_RANKED.allocate(2, 1, 2));
+    ASSERT_TRUE(DAYMAX_RANKDATE.allocate(2, 1, 2));
+    ASSERT_TRUE(DAYMAX_BYYEAR.allocate(2, 1, 2, 5));
+    ASSERT_TRUE(DAYMAX_BYYEARDATE.allocate(2, 1, 2, 5));
+    for (int y = 1; y <= 6; ++y) {
+        SCOPED_TRACE(y);
+        hour(2000 + y, 12, 31, 23);
+        EXPECT_EQ(HRSREMAIN, 1);
+        DAYMAX_RANKED.fill(static_cast<double>(y));
+        DAYMAX_RANKDATE.fill(y * 1000000 + 123124);
+        hour(2000 + y, 12, 31, 24);
+        EXPECT_EQ(NUMYRS, y);
+        EXPECT_EQ(HRSREMAIN, 0);
+        EXPECT_EQ(RUNERR, y == 6);
+        for (double v : DAYMAX_RANKED) EXPECT_EQ(v, 0.0);
+        for (int v : DAYMAX_RANKDATE) EXPECT_EQ(v, 0);
+    }
+    for (double v : SUMHNH) EXPECT_EQ(v, 21.0);
+    for (int y = 1; y <= 5; ++y) {
+        EXPECT_EQ(DAYMAX_BYYEAR(2, 1, 2, y), static_cast<double>(y));
+        EXPECT_EQ(DAYMAX_BYYEARDATE(1, 1, 1, y), y * 1000000 + 123124);
+    }
+    std::vector<std::string> recs;
+    for (const auto& r : records()) recs.push_back(brief(r));
+    EXPECT_EQ(recs, (std::vector<std::string>{"MX E 482 0 CHK_EN NYR=   5",
+                                              "MX E 482 0 CHK_EN NYR=   5"}));
+}
+
+// An annual run: each year end adds the year's values to SUMANN and starts the
+// next year from zero.
+TEST_F(YearEndTest, AnnualValuesMoveIntoTheSumOverYears) {
+    DO_ANNUAL = true;
+    ASSERT_TRUE(ANNVAL.allocate(2, 1, 1));
+    ASSERT_TRUE(SUMANN.allocate(2, 1, 1));
+    ASSERT_TRUE(AMXVAL.allocate(10, 1, 1));
+    ASSERT_TRUE(IMCXLOC.allocate(10, 1, 1));
+    for (int y = 1; y <= 3; ++y) {
+        ANNVAL.fill(2.0 * y);
+        AMXVAL.fill(1.0);
+        IMCXLOC.fill(2);
+        ANN_NHRS = ANN_NCALM = ANN_NMISS = ANN_NHRSALL = 5;
+        hour(2020 + y, 12, 31, 24);
+    }
+    EXPECT_EQ(NUMYRS, 3);
+    for (double v : SUMANN) EXPECT_EQ(v, 12.0);
+    for (double v : ANNVAL) EXPECT_EQ(v, 0.0);
+    for (double v : AMXVAL) EXPECT_EQ(v, 0.0);
+    for (int v : IMCXLOC) EXPECT_EQ(v, 0);
+    EXPECT_EQ(ANN_NHRS + ANN_NCALM + ANN_NMISS + ANN_NHRSALL, 0);
+    EXPECT_TRUE(records().empty());
+}
+
+}  // namespace
+}  // namespace korvan
