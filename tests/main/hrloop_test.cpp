@@ -21,13 +21,13 @@
 #include "main/modules/mpivars.h"
 #include "parallel/mpiModule.h"
 #include "parallel/mpiUtils.h"
+#include "temp_dir.h"
 
 namespace korvan {
 namespace {
 
 using testing::brief;
 using testing::file_lines;
-using testing::temp_path;
 
 const std::string ROAD = std::string(KORVAN_TEST_DATA) + "/e2e/data/road";
 
@@ -71,7 +71,7 @@ class HourLoopTest : public testing::MessageFileTest {
         ASSERT_TRUE(MAXTAB_DATE.allocate(1, 1, 4, 1));
         ASSERT_TRUE(MAXTAB_REC.allocate(1, 1, 4, 1));
         ASSERT_TRUE(MAXTAB_FLAG.allocate(1, 1, 4, 1));
-        ASSERT_TRUE(TYPNAME.allocate(1));
+        ASSERT_TRUE(TYPNAME.allocate(5, 1));
         TYPNAME(1) = fixed("CONC", 5);
         out_path_ = temp_path("out");
         ASSERT_TRUE(unit(UNIT_OUT).open(out_path_, OpenMode::Replace));
@@ -228,16 +228,19 @@ TEST_F(HourLoopTest, ReadErrorEndsTheLoop) {
 // has left.
 class HourLoopOnTwoProcesses : public HourLoopTest {
   protected:
+    // The model state is reset first: the reset would undo the process
+    // identity that MPI start-up sets.
     void SetUp() override {
+        HourLoopTest::SetUp();
         ::testing::internal::CaptureStdout();
         MPIINITIALIZE(0, nullptr);
         ::testing::internal::GetCapturedStdout();
         if (PROCCOUNT != 2) GTEST_SKIP() << "runs under two processes";
-        HourLoopTest::SetUp();
     }
     void TearDown() override {
-        if (PROCCOUNT != 2) return;
+        const bool two = PROCCOUNT == 2;
         HourLoopTest::TearDown();
+        if (!two) return;
         ::testing::internal::CaptureStdout();
         MPIFINALIZE();
         ::testing::internal::GetCapturedStdout();
@@ -274,7 +277,8 @@ TEST(HourLoopMpi, RunErrorOnOneProcessEndsTheLoopOnAll) {
     for (const char* name :
          {"ReadErrorOnOneProcess", "ErrorOnOneProcessEndsTheLoopAfterTheExchange"}) {
         SCOPED_TRACE(name);
-        const std::string out = temp_path("mpi");
+        const testing::ScopedTempDir tmp;
+        const std::string out = tmp.file("mpi.tmp");
         const std::string command = std::string(KORVAN_MPIEXEC) + " -n 2 " + self +
                                     " --gtest_filter=HourLoopOnTwoProcesses." + name + " > " +
                                     out + " 2>&1";

@@ -24,6 +24,6 @@ inline int SAVEFILE_DAYCNT = 0;               // days since the last restart dum
 // Restored by reset_model_state().
 KORVAN_STATE(run_files, DO_INITFILE, DO_EVENTFIL, DO_SAVEFILE, DO_MULTYEAR, DO_ERRORFIL,
              EVENTFIL_NAME, SAVEFILE_NAME1, SAVEFILE_NAME2, INITFILE_NAME, ERRORFIL_NAME,
-             SAVEFILE_DAYS, SAVEFILE_NDUMPS);
+             SAVEFILE_DAYS, SAVEFILE_NDUMPS, SAVEFILE_DAYCNT);
 
 }  // namespace korvan
