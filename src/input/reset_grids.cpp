@@ -123,6 +123,12 @@ void point_list(std::string_view modnam, int keyfield, int& count, int limit, Ar
         const bool good = reset_detail::read_plain(i, v, modnam);
         if (!good) NETBAD = true;
         add_to(count, 1);
+        // A negative count left by XYINC or GDIR (already reported) has no
+        // slot for the value.
+        if (count < 1) {
+            NETBAD = true;
+            continue;
+        }
         if (count > limit) {
             ERRHDL(PWAY, modnam, "E", limit_code, i8(limit));
             NETBAD = true;
