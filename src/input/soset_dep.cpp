@@ -5,6 +5,7 @@
 #include "input/soset_dep.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ GasSI gas_to_si(double pdiff_cm2s, double pdiffw_cm2s, double rcli_scm) {
 }  // namespace deposition
 
 namespace {
+
+// The message handler keeps at most 999 error messages, so more reports than
+// this of one repeated value would all be dropped.
+constexpr int REPORTS_AT_MOST = 1000;
 
 // Slots of the particle keywords in KEYCOUNT.
 constexpr int SLOT_PARTDIAM = 5;
@@ -145,14 +150,17 @@ void add_categories(const CategoryKeyword& k, int isrc, bool single) {
             break;
         }
         if (repeats >= 1) check_category_value(k, value, isrc);
-        for (int r = 1; r <= repeats; ++r) {
+        // Copies that still have a category, then the ones beyond NPDMAX.
+        const int fit =
+            k.values.allocated() ? std::clamp(NPDMAX - count, 0, std::max(repeats, 0)) : 0;
+        for (int r = 1; r <= fit; ++r) {
             ++count;
-            if (count > NPDMAX || !k.values.allocated()) {
-                ERRHDL(PWAY, k.modnam, "E", "245", npdmax_detail());
-            } else {
-                k.values(count, isrc) = value;
-            }
+            k.values(count, isrc) = value;
         }
+        const int excess = std::max(repeats, 0) - fit;
+        for (int r = 0; r < std::min(excess, REPORTS_AT_MOST); ++r)
+            ERRHDL(PWAY, k.modnam, "E", "245", npdmax_detail());
+        count = count > INT_MAX - excess ? INT_MAX : count + excess;
     }
     KEYCOUNT(isrc, k.slot) = count;
 }
