@@ -1,5 +1,7 @@
 // GDSEASON, GDLANUSE, GASDEPDF and GASDEPVD: the run-wide inputs of gas dry
 // deposition.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string_view>
 
@@ -13,6 +15,10 @@
 namespace korvan {
 
 namespace {
+
+// The message handler keeps at most 999 error messages, so more reports than
+// this of one repeated value would all be dropped.
+constexpr int REPORTS_AT_MOST = 1000;
 
 // Reads a list of codes, one per slot of `codes` in order, with n*value
 // standing for n values. A code is the value rounded to the nearest integer
@@ -40,16 +46,20 @@ void read_codes(std::string_view modnam, Array<int>& codes, int hi) {
         // A value far outside the codes is out of range before it is rounded.
         const bool whole = std::fabs(value) < 1.0e6f;
         const long code = whole ? std::lround(value) : 0;
-        for (int r = 1; r <= repeats; ++r) {
+        // Copies that still have a slot, then the ones beyond the last.
+        const int fit = std::clamp(nslots - count, 0, std::max(repeats, 0));
+        for (int r = 1; r <= fit; ++r) {
             ++count;
-            if (count > nslots) {
-                ERRHDL(PWAY, modnam, "E", "234", KWORD);
-            } else if (code < 1 || code > hi) {
+            if (code < 1 || code > hi) {
                 ERRHDL(PWAY, modnam, "E", "380", KWORD);
             } else {
                 codes(count) = static_cast<int>(code);
             }
         }
+        const int excess = std::max(repeats, 0) - fit;
+        for (int r = 0; r < std::min(excess, REPORTS_AT_MOST); ++r)
+            ERRHDL(PWAY, modnam, "E", "234", KWORD);
+        count = count > INT_MAX - excess ? INT_MAX : count + excess;
     }
 }
 

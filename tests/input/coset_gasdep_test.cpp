@@ -216,5 +216,16 @@ TEST_P(CoDepCases, MessagesAndStoredValues) {
 
 INSTANTIATE_TEST_SUITE_P(Co, CoDepCases, ::testing::Range<std::size_t>(0, cases().size()));
 
+// A huge repeat count: the slots are filled, the copies beyond them are
+// reported up to the message handler's limit, without a report per copy.
+TEST_F(CoDepTest, HugeRepeatCountsNeitherHangNorOverflow) {
+    co({"CO GDSEASON 2000000000*2 2000000000*3"});
+    EXPECT_EQ(values(GDSEASON), std::vector<int>(12, 2));
+    const Lines m = messages();
+    ASSERT_EQ(m.size(), 999u);
+    EXPECT_EQ(m.front(), "CO E 234 1 GDSEAS GDSEASON");
+    EXPECT_EQ(m.back().substr(0, 8), "CO E 999");
+}
+
 }  // namespace
 }  // namespace korvan
