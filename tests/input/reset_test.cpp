@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -575,6 +576,51 @@ TEST(Sbyval, SelectionSortTakesTheFirstOfEqualKeys) {
     EXPECT_EQ((std::vector<double>(key.begin(), key.end())), (std::vector<double>{1, 2, 2, 3, 1}));
     EXPECT_EQ((std::vector<double>(value.begin(), value.end())),
               (std::vector<double>{30, 20, 10, 40, 50}));
+}
+
+// The order of a plain selection sort, for keys with many ties.
+TEST(Sbyval, OrderIsThatOfAPlainSelectionSort) {
+    constexpr int n = 500;
+    Array<double> key, value;
+    key.allocate(n);
+    value.allocate(n);
+    std::vector<double> k(n), v(n);
+    unsigned seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        k[i] = static_cast<double>((seed >> 16) % 10);
+        v[i] = i;
+        key(i + 1) = k[i];
+        value(i + 1) = v[i];
+    }
+    for (int i = 0; i < n; ++i) {
+        int m = i;
+        for (int j = i + 1; j < n; ++j)
+            if (k[j] < k[m]) m = j;
+        std::swap(k[i], k[m]);
+        std::swap(v[i], v[m]);
+    }
+    SBYVAL(key, value, n);
+    EXPECT_EQ(std::vector<double>(key.begin(), key.end()), k);
+    EXPECT_EQ(std::vector<double>(value.begin(), value.end()), v);
+}
+
+// The row values of a large grid, given last row first, are sorted within
+// the test's time limit.
+TEST(Sbyval, LongListsAreSortedQuickly) {
+    constexpr int n = 1000000;
+    Array<double> key, value;
+    key.allocate(n);
+    value.allocate(n);
+    for (int i = 1; i <= n; ++i) {
+        key(i) = n - i;
+        value(i) = i;
+    }
+    SBYVAL(key, value, n);
+    EXPECT_EQ(key(1), 0.0);
+    EXPECT_EQ(value(1), n);
+    EXPECT_EQ(key(n), n - 1.0);
+    EXPECT_EQ(value(n), 1.0);
 }
 
 }  // namespace
