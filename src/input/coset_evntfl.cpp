@@ -55,10 +55,18 @@ bool same_file(std::string_view a, std::string_view b) {
     return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
 }
 
+// True when the name leads to the runstream: replacing it would empty the
+// file still being read.
+bool is_runstream(std::string_view name) {
+    const std::string_view n = rtrim(name);
+    const std::string& input = unit(UNIT_INP).path();
+    return !n.empty() && !input.empty() && same_file(n, input);
+}
+
 // Creates the file empty on the unit and closes it again.
 bool create_empty(int number, std::string_view name) {
     FileUnit& u = unit(number);
-    if (!u.open(std::string(name), OpenMode::Replace)) return false;
+    if (is_runstream(name) || !u.open(std::string(name), OpenMode::Replace)) return false;
     u.close();
     return true;
 }
@@ -93,7 +101,8 @@ void EVNTFL() {
 
     // Created now, written at the end of the run. A file that cannot be
     // created fails the set-up instead of leaving a run without its event file.
-    if (!unit(UNIT_EVFILE).open(std::string(rtrim(EVENTFIL_NAME)), OpenMode::Replace)) {
+    if (is_runstream(EVENTFIL_NAME) ||
+        !unit(UNIT_EVFILE).open(std::string(rtrim(EVENTFIL_NAME)), OpenMode::Replace)) {
         ERRHDL(PWAY, MODNAM, "E", "500", KWORD);
         DO_EVENTFIL = false;
     }
@@ -265,11 +274,15 @@ void DEBOPT() {
 
     // 5. The model and meteorology listings are created now; the PVMRM and
     // deposition listings after set-up.
-    if (DBGMODEL && !unit(UNIT_MODDBG).open(std::string(rtrim(MODELDBGFILE)), OpenMode::Replace)) {
+    if (DBGMODEL &&
+        (is_runstream(MODELDBGFILE) ||
+         !unit(UNIT_MODDBG).open(std::string(rtrim(MODELDBGFILE)), OpenMode::Replace))) {
         ERRHDL(PWAY, MODNAM, "E", "500", "DBGFIL");
         return;
     }
-    if (DBGMETEOR && !unit(UNIT_METDBG).open(std::string(rtrim(METEORDBGFILE)), OpenMode::Replace))
+    if (DBGMETEOR &&
+        (is_runstream(METEORDBGFILE) ||
+         !unit(UNIT_METDBG).open(std::string(rtrim(METEORDBGFILE)), OpenMode::Replace)))
         ERRHDL(PWAY, MODNAM, "E", "500", "DBMFIL");
 }
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "input/reset.h"
@@ -124,6 +126,12 @@ void point_list(std::string_view modnam, int keyfield, int& count, int limit, Ar
         const bool good = reset_detail::read_plain(i, v, modnam);
         if (!good) NETBAD = true;
         add_to(count, 1);
+        // A negative count left by XYINC or GDIR (already reported) has no
+        // slot for the value.
+        if (count < 1) {
+            NETBAD = true;
+            continue;
+        }
         if (count > limit) {
             ERRHDL(PWAY, modnam, "E", limit_code, i8(limit));
             NETBAD = true;
@@ -470,14 +478,34 @@ void need_started(const NetKind& k) {
 }  // namespace
 
 void SBYVAL(Array<double>& key, Array<double>& value, int n) {
+    if (n < 2) return;
+    // Selection sort: each position in turn takes the first smallest key of
+    // the rest by a swap. The smallest is found in a tree of minima over the
+    // positions not yet placed (ties keep the earlier position), so that the
+    // row lists of large grids take n log n steps instead of n squared.
+    std::size_t size = 1;
+    while (size < static_cast<std::size_t>(n)) size *= 2;
+    // Position of each subtree's minimum; 0 for none.
+    std::vector<int> tree(2 * size, 0);
+    const auto first_min = [&key](int a, int b) {  // a lies before b
+        if (a == 0 || b == 0) return a == 0 ? b : a;
+        return key(b) < key(a) ? b : a;
+    };
+    const auto set_leaf = [&](int pos, int entry) {
+        std::size_t t = size + static_cast<std::size_t>(pos) - 1;
+        tree[t] = entry;
+        for (t /= 2; t >= 1; t /= 2) tree[t] = first_min(tree[2 * t], tree[2 * t + 1]);
+    };
+    for (int p = 1; p <= n; ++p) tree[size + static_cast<std::size_t>(p) - 1] = p;
+    for (std::size_t t = size - 1; t >= 1; --t) tree[t] = first_min(tree[2 * t], tree[2 * t + 1]);
     for (int i = 1; i <= n; ++i) {
-        int jmin = i;
-        for (int j = i + 1; j <= n; ++j)
-            if (key(j) < key(jmin)) jmin = j;
+        const int jmin = tree[1];
         if (jmin != i) {
             std::swap(key(i), key(jmin));
             std::swap(value(i), value(jmin));
+            set_leaf(jmin, jmin);
         }
+        set_leaf(i, 0);
     }
 }
 

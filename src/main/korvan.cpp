@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "calc/prime.h"
@@ -465,7 +467,10 @@ int KORVAN_MAIN(int argc, char** argv) {
     if (ISROOT && DO_ERRORFIL) {
         FileUnit& listing = unit(UNIT_ERRLST);
         const std::string name(trim(ERRORFIL_NAME));
-        if (listing.open(name, OpenMode::Replace)) {
+        // The listing never replaces the control file it reports on.
+        std::error_code ec;
+        const bool control_file = std::filesystem::equivalent(name, unit(UNIT_INP).path(), ec);
+        if (!(control_file && !ec) && listing.open(name, OpenMode::Replace)) {
             MSGWRT();
             listing.close();
         } else {

@@ -454,6 +454,18 @@ TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheRun) {
     EXPECT_NE(find_line(report(), "*** KORVAN Finishes Successfully ***"), -1);
 }
 
+// An error listing named as the control file leaves the control file intact.
+TEST_F(RunSkeletonTest, ErrorListingNamingTheControlFileFailsTheRun) {
+    const std::string input = runstream(std::string(kClean) + "   ERRORFIL  ./korvan.inp\n");
+    write_input(input);
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.screen.find("Error Opening the Error Listing File: ./korvan.inp"),
+              std::string::npos);
+    EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+}
+
 namespace {
 
 // The message records a report lists in its set-up summary, as

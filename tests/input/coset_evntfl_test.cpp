@@ -79,7 +79,8 @@ class FileKeywordTest : public testing::MessageFileTest,
         PVMRMDBGFILE.assign(200, ' ');
     }
     void TearDown() override {
-        for (int u : {UNIT_EVFILE, UNIT_MODDBG, UNIT_METDBG, UNIT_INIT, UNIT_SAVE, UNIT_SAVE2})
+        for (int u :
+             {UNIT_EVFILE, UNIT_MODDBG, UNIT_METDBG, UNIT_INIT, UNIT_SAVE, UNIT_SAVE2, UNIT_INP})
             unit(u).close();
         set_root(true);
         PVMRM = false;
@@ -118,6 +119,13 @@ class FileKeywordTest : public testing::MessageFileTest,
 };
 
 const std::string kLong(201, 'f');
+
+// A runstream in the working directory, open for reading as the run's input.
+const std::string kRunstream = "CO STARTING\nCO FINISHED\n";
+void open_runstream() {
+    write_file("run.inp", kRunstream);
+    ASSERT_TRUE(unit(UNIT_INP).open("run.inp", OpenMode::Old));
+}
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> c = {
@@ -657,6 +665,39 @@ const std::vector<Case>& cases() {
          {"CO E 500 1 DEBOPT DBMFIL"},
          {{"MODEL.DBG", 0}},
          nullptr},
+        // The runstream, open for reading, is never replaced by a file of the run.
+        {"EVENTFIL naming the runstream",
+         true,
+         open_runstream,
+         {"CO EVENTFIL ./run.inp"},
+         false,
+         {"CO E 500 1 EVNTFL EVENTFIL"},
+         {{"run.inp", kRunstream.size()}},
+         nullptr},
+        {"DEBUGOPT naming the runstream for either listing",
+         true,
+         open_runstream,
+         {"CO DEBUGOPT METEOR run.inp MODEL"},
+         false,
+         {"CO E 500 1 DEBOPT DBMFIL"},
+         {{"run.inp", kRunstream.size()}, {"MODEL.DBG", 0}},
+         nullptr},
+        {"DEBUGOPT naming the runstream for the model listing",
+         true,
+         open_runstream,
+         {"CO DEBUGOPT MODEL run.inp"},
+         false,
+         {"CO E 500 1 DEBOPT DBGFIL"},
+         {{"run.inp", kRunstream.size()}},
+         nullptr},
+        {"SAVEFILE naming the runstream",
+         true,
+         open_runstream,
+         {"CO SAVEFILE run.inp"},
+         true,
+         {"CO E 500 1 COCARD SAVEFILE"},
+         {{"run.inp", kRunstream.size()}},
+         [] { EXPECT_FALSE(DO_SAVEFILE); }},
         {"DEBUGOPT with a name too long",
          true,
          nullptr,

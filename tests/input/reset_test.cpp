@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -445,6 +446,12 @@ const std::vector<Case> kCartesian = {
          "RE GRIDCART G1 YPNTS 2", "RE GRIDCART G1 END"}),
      {},
      {"5 5 0 0 0  DC", "1 2 0 0 0 G1 GC"}},
+    {"xpnts_after_negative_xyinc_count_stores_nothing_before_the_first_slot",
+     nullptr,
+     re({"RE GRIDCART G1 STA", "RE GRIDCART G1 XYINC 0 -2 1 0 1 1", "RE GRIDCART G1 XPNTS 1 2 3",
+         "RE GRIDCART G1 END"}),
+     {"RE E 209 3 GENCAR XYINC", "RE E 180 4 RECART G1", "RE E 227 6 RECARD NUMREC=0"},
+     {}},
     {"grid_beyond_nrec",
      [] { NREC = 3; },
      re({"RE DISCCART 5 5", "RE GRIDCART G1 STA", "RE GRIDCART G1 XPNTS 1 2 3",
@@ -547,6 +554,12 @@ const std::vector<Case> kPolar = {
          "RE GRIDPOLR P1 GDIR -3 0 10", "RE GRIDPOLR P1 END"}),
      {"RE E 209 5 GENPOL GDIR", "RE E 227 7 RECARD NUMREC=0"},
      {}},
+    {"ddir_after_negative_gdir_count_stores_nothing_before_the_first_slot",
+     nullptr,
+     re({"RE GRIDPOLR P1 STA", "RE GRIDPOLR P1 ORIG 0 0", "RE GRIDPOLR P1 DIST 1",
+         "RE GRIDPOLR P1 GDIR -2 0 10", "RE GRIDPOLR P1 DDIR 45 90 135", "RE GRIDPOLR P1 END"}),
+     {"RE E 209 5 GENPOL GDIR", "RE E 180 6 REPOLR P1", "RE E 227 8 RECARD NUMREC=0"},
+     {}},
     {"gdir_value_counts_and_limit",
      nullptr,
      re({"RE GRIDPOLR P1 STA", "RE GRIDPOLR P1 GDIR 1 2", "RE GRIDPOLR P1 GDIR 1 2 3 4",
@@ -587,6 +600,51 @@ TEST(Sbyval, SelectionSortTakesTheFirstOfEqualKeys) {
     EXPECT_EQ((std::vector<double>(key.begin(), key.end())), (std::vector<double>{1, 2, 2, 3, 1}));
     EXPECT_EQ((std::vector<double>(value.begin(), value.end())),
               (std::vector<double>{30, 20, 10, 40, 50}));
+}
+
+// The order of a plain selection sort, for keys with many ties.
+TEST(Sbyval, OrderIsThatOfAPlainSelectionSort) {
+    constexpr int n = 500;
+    Array<double> key, value;
+    key.allocate(n);
+    value.allocate(n);
+    std::vector<double> k(n), v(n);
+    unsigned seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        k[i] = static_cast<double>((seed >> 16) % 10);
+        v[i] = i;
+        key(i + 1) = k[i];
+        value(i + 1) = v[i];
+    }
+    for (int i = 0; i < n; ++i) {
+        int m = i;
+        for (int j = i + 1; j < n; ++j)
+            if (k[j] < k[m]) m = j;
+        std::swap(k[i], k[m]);
+        std::swap(v[i], v[m]);
+    }
+    SBYVAL(key, value, n);
+    EXPECT_EQ(std::vector<double>(key.begin(), key.end()), k);
+    EXPECT_EQ(std::vector<double>(value.begin(), value.end()), v);
+}
+
+// The row values of a large grid, given last row first, are sorted within
+// the test's time limit.
+TEST(Sbyval, LongListsAreSortedQuickly) {
+    constexpr int n = 1000000;
+    Array<double> key, value;
+    key.allocate(n);
+    value.allocate(n);
+    for (int i = 1; i <= n; ++i) {
+        key(i) = n - i;
+        value(i) = i;
+    }
+    SBYVAL(key, value, n);
+    EXPECT_EQ(key(1), 0.0);
+    EXPECT_EQ(value(1), n);
+    EXPECT_EQ(key(n), n - 1.0);
+    EXPECT_EQ(value(n), 1.0);
 }
 
 }  // namespace

@@ -463,5 +463,18 @@ TEST_F(DepTest, InterleavedDiameterLinesStayWithinTheArrays) {
     EXPECT_EQ(r[5], " APDIAM (um)     =    1.0000       2.0000       3.0000    ");
 }
 
+// A huge repeat count beyond NPDMAX: the copies that fit are stored, the
+// rest are counted and reported up to the message handler's limit, without
+// a report per copy.
+TEST_F(DepTest, HugeRepeatCountsNeitherHangNorOverflow) {
+    feed({"SO MASSFRAX S1 0.5 2000000000*0.1", "SO MASSFRAX S1 2000000000*0.1"});
+    EXPECT_EQ(categories(APHI, 1, 5), (V{0.5, 0.1, 0.1, 0.1, 0.1}));
+    EXPECT_EQ(KEYCOUNT(1, 6), INT_MAX);
+    const Lines m = messages();
+    ASSERT_EQ(m.size(), 999u);
+    EXPECT_EQ(m.front(), "SO E 245 5 INPPHI 5");
+    EXPECT_EQ(m.back().substr(0, 8), "SO E 999");
+}
+
 }  // namespace
 }  // namespace korvan
