@@ -235,7 +235,11 @@ class HourLoopOnTwoProcesses : public HourLoopTest {
         ::testing::internal::CaptureStdout();
         MPIINITIALIZE(0, nullptr);
         ::testing::internal::GetCapturedStdout();
-        if (PROCCOUNT != 2) GTEST_SKIP() << "runs under two processes";
+        if (PROCCOUNT != 2) {
+            // Started by the two-process test, a wrong process count fails.
+            if (::getenv("KORVAN_TWO_PROCESSES") != nullptr) FAIL() << "not on two processes";
+            GTEST_SKIP() << "runs under two processes";
+        }
     }
     void TearDown() override {
         const bool two = PROCCOUNT == 2;
@@ -279,21 +283,18 @@ TEST(HourLoopMpi, RunErrorOnOneProcessEndsTheLoopOnAll) {
         SCOPED_TRACE(name);
         const testing::ScopedTempDir tmp;
         const std::string out = tmp.file("mpi.tmp");
-        const std::string command = std::string(KORVAN_MPIEXEC) + " -n 2 " + self +
-                                    " --gtest_filter=HourLoopOnTwoProcesses." + name + " > " +
-                                    out + " 2>&1";
+        const std::string command = "KORVAN_TWO_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) +
+                                    " -n 2 " + self + " --gtest_filter=HourLoopOnTwoProcesses." +
+                                    name + " > " + out + " 2>&1";
         // A process left waiting would hang the run: the test's time limit ends it.
         const int status = std::system(command.c_str());
         std::string text;
         for (const auto& l : file_lines(out)) text += l + "\n";
         std::filesystem::remove(out);
+        // Each process fails its test (and so the exit status) when the loop
+        // did not end alike on both; the two outputs interleave in the file,
+        // so the status is what is checked.
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-        EXPECT_EQ(text.find("SKIPPED"), std::string::npos) << text;
-        int passed = 0;
-        for (auto at = text.find("[  PASSED  ] 1 test."); at != std::string::npos;
-             at = text.find("[  PASSED  ] 1 test.", at + 1))
-            ++passed;
-        EXPECT_EQ(passed, 2) << text;
     }
 }
 
