@@ -788,6 +788,10 @@ TEST(Formulas, CalendarAndWind) {
     // A negative rotation wraps the other way.
     EXPECT_EQ(rotate_direction(355, -10), 5.0);
     EXPECT_EQ(rotate_direction(350, -10), 360.0);
+    // Out-of-range directions are only shifted: a missing code stays missing.
+    EXPECT_EQ(rotate_direction(999, 10), 989.0);
+    EXPECT_EQ(rotate_direction(999, -10), 1009.0);
+    EXPECT_EQ(rotate_direction(370, 5), 365.0);
     EXPECT_EQ(wind_category(UCAT_DEFAULT[2], UCAT_DEFAULT), 2);
     EXPECT_EQ(wind_category(11.0, UCAT_DEFAULT), 6);
     EXPECT_EQ(wind_category(0.0, UCAT_DEFAULT), 1);
