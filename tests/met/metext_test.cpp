@@ -1043,6 +1043,21 @@ TEST_F(MetTest, FirstHourChecks) {
         {level(1, 1, "16 03 01")});
     METEXT();
     EXPECT_EQ((std::vector<int>{YEMON, YEDAY, YEHOUR}), (std::vector<int>{2, 29, 24}));
+
+    // A four-digit year outside the two-digit window of SURFDATA 2016 is
+    // compared and reported as written.
+    TearDown();
+    SetUp();
+    CENTURY = 20;
+    YRPIVOT = 15;
+    SFSTAYR = 2016;
+    open_text(
+        {HEADER_LINE, "2010 03 05 64 1 -11 0.2 -9 -9 -999 150 40 0.1 1 0.2 2.5 230 10 275 2 NAD"},
+        {level(1, 1, "2010 03 05")});
+    METEXT();
+    EXPECT_EQ(IYYYY, 2010);
+    EXPECT_EQ(messages(), Lines{"MX W 492 1 METEXT StartYR 2010"});
+    EXPECT_EQ(SFSTAYR, 2010);
 }
 
 }  // namespace
