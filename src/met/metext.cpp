@@ -352,7 +352,9 @@ void first_hour_checks() {
         }
     }
 
-    const long long year = widen_year(IYY, CENTURY, YRPIVOT);
+    // The year as widened from the record before its two-digit reduction: a
+    // four-digit year in the file stays as written.
+    const long long year = IYYYY;
     if (year != SFSTAYR) {
         const bool dayrange = KWCOUNT_ME(ME_DAYRANGE) > 0;
         ERRHDL(MX, "METEXT", dayrange ? "E" : "W", dayrange ? "493" : "492", "StartYR " + i4(year));

@@ -74,7 +74,7 @@ int day_of_week(int year, int month, int day);
 // True when hour 24 of day jday closes month imm.
 bool month_end(int imm, int jday, bool leap);
 
-// A direction rotated by rotang and wrapped into (0, 360].
+// A direction rotated by rotang; one in (0, 360] stays in (0, 360].
 double rotate_direction(double wd, double rotang);
 
 // Wind-speed category 1 to 6 by the bounds ucat(1..5).

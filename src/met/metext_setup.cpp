@@ -68,7 +68,9 @@ double rotate_direction(double wd, double rotang) {
     double r = wd - rotang;
     if (r <= 0.0) {
         r += 360.0;
-    } else if (r > 360.0) {
+    } else if (r > 360.0 && wd <= 360.0) {
+        // Only a direction in range is wrapped down; a missing code (above
+        // 900) stays missing.
         r -= 360.0;
     }
     return r;

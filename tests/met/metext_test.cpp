@@ -788,6 +788,10 @@ TEST(Formulas, CalendarAndWind) {
     // A negative rotation wraps the other way.
     EXPECT_EQ(rotate_direction(355, -10), 5.0);
     EXPECT_EQ(rotate_direction(350, -10), 360.0);
+    // Out-of-range directions are only shifted: a missing code stays missing.
+    EXPECT_EQ(rotate_direction(999, 10), 989.0);
+    EXPECT_EQ(rotate_direction(999, -10), 1009.0);
+    EXPECT_EQ(rotate_direction(370, 5), 365.0);
     EXPECT_EQ(wind_category(UCAT_DEFAULT[2], UCAT_DEFAULT), 2);
     EXPECT_EQ(wind_category(11.0, UCAT_DEFAULT), 6);
     EXPECT_EQ(wind_category(0.0, UCAT_DEFAULT), 1);
@@ -1039,6 +1043,21 @@ TEST_F(MetTest, FirstHourChecks) {
         {level(1, 1, "16 03 01")});
     METEXT();
     EXPECT_EQ((std::vector<int>{YEMON, YEDAY, YEHOUR}), (std::vector<int>{2, 29, 24}));
+
+    // A four-digit year outside the two-digit window of SURFDATA 2016 is
+    // compared and reported as written.
+    TearDown();
+    SetUp();
+    CENTURY = 20;
+    YRPIVOT = 15;
+    SFSTAYR = 2016;
+    open_text(
+        {HEADER_LINE, "2010 03 05 64 1 -11 0.2 -9 -9 -999 150 40 0.1 1 0.2 2.5 230 10 275 2 NAD"},
+        {level(1, 1, "2010 03 05")});
+    METEXT();
+    EXPECT_EQ(IYYYY, 2010);
+    EXPECT_EQ(messages(), Lines{"MX W 492 1 METEXT StartYR 2010"});
+    EXPECT_EQ(SFSTAYR, 2010);
 }
 
 }  // namespace
