@@ -77,8 +77,13 @@ void SUMVALPSD(std::string_view name) {
     int grp = 0;
     if (text_eq(name, "NAAQSRC")) grp = 1;
     else if (text_eq(name, "ALLBASE")) grp = 2;
-    // Any other name, or a run without the two PSD groups, adds nothing.
-    if (grp == 0 || grp > NUMGROUP) return;
+    // Any other name, or a run without the two PSD groups, adds nothing; the
+    // loop indices are still left at their counts plus one.
+    if (grp == 0 || grp > NUMGROUP) {
+        ITYP = NUMOTYP + 1;
+        IAVPER = NUMAVPER + 1;
+        return;
+    }
     const bool to_ann = DO_PERIOD || DO_ANNUAL;
     for (ITYP = 1; ITYP <= NUMOTYP; ++ITYP) {
         const double v = grp == 1 ? PSDCHI_A(IREC, ITYP)
