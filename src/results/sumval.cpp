@@ -31,7 +31,9 @@ void SUMVAL() {
         const std::int64_t ann_g = ANNVAL.extent(1);
         const std::int64_t ann_t = ann_g * ANNVAL.extent(2);
         double* ann = to_ann ? ANNVAL.data() + (IREC - 1) : nullptr;
-        const int* seas = SEASONHR_SEL.allocated() ? SEASONHR_SEL.data() : nullptr;
+        // Season-by-hour sums only into an allocated SHVALS.
+        const int* seas =
+            SEASONHR_SEL.allocated() && SHVALS.allocated() ? SEASONHR_SEL.data() : nullptr;
         for (ITYP = 1; ITYP <= NUMOTYP; ++ITYP) {
             const double v = HRVAL(ITYP);
             if (v == 0.0) continue;  // also -0.0: nothing to add

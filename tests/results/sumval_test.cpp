@@ -69,6 +69,11 @@ TEST_F(Results, SumvalSkipsZerosNonMembersAndAnnualSumsWhenNotAsked) {
     SUMVAL();
     EXPECT_DOUBLE_EQ(AVEVAL(1, 1, 1, 1), 3.0);
     for (double x : ANNVAL) EXPECT_EQ(x, 0.0);  // no PERIOD, no ANNUAL
+    // Without the season-by-hour array its sum is skipped, the others made.
+    SEASONHR_SEL(1) = 1;
+    SHVALS.deallocate();
+    SUMVAL();
+    EXPECT_DOUBLE_EQ(AVEVAL(1, 1, 1, 1), 6.0);
 }
 
 // ---------------------------------------------------------------- SUMBACK
