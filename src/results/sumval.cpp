@@ -31,7 +31,9 @@ void SUMVAL() {
         const std::int64_t ann_g = ANNVAL.extent(1);
         const std::int64_t ann_t = ann_g * ANNVAL.extent(2);
         double* ann = to_ann ? ANNVAL.data() + (IREC - 1) : nullptr;
-        const int* seas = SEASONHR_SEL.allocated() ? SEASONHR_SEL.data() : nullptr;
+        // Season-by-hour sums only into an allocated SHVALS.
+        const int* seas =
+            SEASONHR_SEL.allocated() && SHVALS.allocated() ? SEASONHR_SEL.data() : nullptr;
         for (ITYP = 1; ITYP <= NUMOTYP; ++ITYP) {
             const double v = HRVAL(ITYP);
             if (v == 0.0) continue;  // also -0.0: nothing to add
@@ -77,8 +79,13 @@ void SUMVALPSD(std::string_view name) {
     int grp = 0;
     if (text_eq(name, "NAAQSRC")) grp = 1;
     else if (text_eq(name, "ALLBASE")) grp = 2;
-    // Any other name, or a run without the two PSD groups, adds nothing.
-    if (grp == 0 || grp > NUMGROUP) return;
+    // Any other name, or a run without the two PSD groups, adds nothing; the
+    // loop indices are still left at their counts plus one.
+    if (grp == 0 || grp > NUMGROUP) {
+        ITYP = NUMOTYP + 1;
+        IAVPER = NUMAVPER + 1;
+        return;
+    }
     const bool to_ann = DO_PERIOD || DO_ANNUAL;
     for (ITYP = 1; ITYP <= NUMOTYP; ++ITYP) {
         const double v = grp == 1 ? PSDCHI_A(IREC, ITYP)

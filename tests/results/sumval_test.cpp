@@ -69,6 +69,11 @@ TEST_F(Results, SumvalSkipsZerosNonMembersAndAnnualSumsWhenNotAsked) {
     SUMVAL();
     EXPECT_DOUBLE_EQ(AVEVAL(1, 1, 1, 1), 3.0);
     for (double x : ANNVAL) EXPECT_EQ(x, 0.0);  // no PERIOD, no ANNUAL
+    // Without the season-by-hour array its sum is skipped, the others made.
+    SEASONHR_SEL(1) = 1;
+    SHVALS.deallocate();
+    SUMVAL();
+    EXPECT_DOUBLE_EQ(AVEVAL(1, 1, 1, 1), 6.0);
 }
 
 // ---------------------------------------------------------------- SUMBACK
@@ -104,7 +109,10 @@ TEST_F(Results, PsdCreditFillsGroupOneAndTheIncrementGroupTwo) {
     PSDCHI_B(3, 2) = 4.0;
     SUMVALPSD("ALLBASE  ");  // trailing blanks do not count
     SUMVALPSD("ALLSRCS");    // adds nothing
-    SUMVALPSD("NAAQ");       // adds nothing
+    ITYP = IAVPER = 0;
+    SUMVALPSD("NAAQ");  // adds nothing, and still leaves its loop indices
+    EXPECT_EQ(ITYP, 3);
+    EXPECT_EQ(IAVPER, 3);
     for (int p = 1; p <= 2; ++p) {
         EXPECT_DOUBLE_EQ(AVEVAL(3, 1, p, 1), 5.0);
         EXPECT_DOUBLE_EQ(AVEVAL(3, 2, p, 1), 3.0);
