@@ -68,15 +68,31 @@ void DSBLDG() {
         return;
     }
     const std::string_view field = rtrim(std::string_view(FLDTXT(3)));
-    const bool single = names_one_source(field);
-    // A range passes over the sources of other types; a single one of
-    // another type is warned about.
-    for_each_named_source(MODNAM, field, SourceField::IdOrRange, [single](int isrc) {
-        if (point_type(isrc)) {
+    if (names_one_source(field)) {
+        // Ends that are equal once cut to 12 characters name one source: the
+        // whole field is its identifier, so "A-A" or a field longer than an
+        // identifier names no source. The split still reports its own errors.
+        if (field.find('-') != std::string_view::npos) {
+            bool hyphen = false;
+            std::string before;
+            std::string after;
+            FSPLIT(PWAY, KWORD, field, static_cast<int>(field.size()), '-', hyphen, before, after);
+        }
+        int isrc = 0;
+        bool found = false;
+        SINDEX(SRCID, NUMSRC, field, isrc, found);
+        if (!found) {
+            ERRHDL(PWAY, MODNAM, "E", "300", KWORD);
+        } else if (point_type(isrc)) {
             DSFILL(isrc);
-        } else if (single) {
+        } else {
             ERRHDL(PWAY, MODNAM, "W", "233", rtrim(SRCID(isrc)));
         }
+        return;
+    }
+    // A range passes over the sources of other types without a message.
+    for_each_named_source(MODNAM, field, SourceField::IdOrRange, [](int isrc) {
+        if (point_type(isrc)) DSFILL(isrc);
     });
 }
 

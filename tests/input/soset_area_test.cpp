@@ -108,9 +108,17 @@ TEST_F(AreaParam, LinesBecomeRectanglesCentredOnThem) {
         double angle;
         std::vector<XY> corner;
         XY centre;
+        double length;
     } cases[] = {
-        {{0, 0}, {0, 100}, 0.0, {{-5, 0}, {-5, 100}, {5, 100}, {5, 0}}, {0, 50}},
-        {{0, 0}, {100, 0}, 90.0, {{0, 5}, {100, 5}, {100, -5}, {0, -5}}, {50, 0}},
+        {{0, 0}, {0, 100}, 0.0, {{-5, 0}, {-5, 100}, {5, 100}, {5, 0}}, {0, 50}, 100},
+        {{0, 0}, {100, 0}, 90.0, {{0, 5}, {100, 5}, {100, -5}, {0, -5}}, {50, 0}, 100},
+        // Heading (0.6, 0.8): the first corner lies 5 m to its left, (-0.8, 0.6) x 5.
+        {{0, 0},
+         {30, 40},
+         std::atan2(3.0, 4.0) * 180.0 / PI,
+         {{-4, 3}, {26, 43}, {34, 37}, {4, -3}},
+         {15, 20},
+         50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.angle);
@@ -126,7 +134,7 @@ TEST_F(AreaParam, LinesBecomeRectanglesCentredOnThem) {
         EXPECT_NEAR(CENTX(3), c.centre.x, 1e-9);
         EXPECT_NEAR(CENTY(3), c.centre.y, 1e-9);
         EXPECT_EQ(XINIT(3), 10.0);
-        EXPECT_EQ(YINIT(3), 100.0);
+        EXPECT_NEAR(YINIT(3), c.length, 1e-12);
         EXPECT_EQ(LINEWID(3), 10.0);
         EXPECT_EQ(NVERT(3), 4);
     }
@@ -177,6 +185,8 @@ TEST_F(AreaParam, CircleOfEqualArea) {
     ASSERT_EQ(NVERT(4), 4);
     EXPECT_NEAR(std::hypot(vertex(1, 4).x - vertex(2, 4).x, vertex(1, 4).y - vertex(2, 4).y),
                 std::sqrt(PI) * 100.0, 1e-9);
+    // Clockwise from north: the second corner due east, half a diagonal away.
+    expect_vertex(2, 4, {500.0 + std::sqrt(PI) * 100.0 / std::sqrt(2.0), -300.0});
     expect_vertex(5, 4, vertex(1, 4));
 }
 

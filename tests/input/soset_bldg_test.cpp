@@ -64,7 +64,7 @@ TEST_F(Building, ValuesContinueOverLines) {
 TEST_F(Building, RangesTakeOnlyPointSources) {
     feed({"SO XBADJ    SRC1-SRC3 -5 6", "SO YBADJ    SRC2 1 2", "SO YBADJ    SRC2-SRC2 1",
           "SO BUILDHGT SRC3-SRC1 1", "SO BUILDHGT SRC9 1"});
-    EXPECT_EQ(messages(), (Lines{"SO W 233 2 DSBLDG SRC2", "SO W 233 3 DSBLDG SRC2",
+    EXPECT_EQ(messages(), (Lines{"SO W 233 2 DSBLDG SRC2", "SO E 300 3 DSBLDG YBADJ",
                                  "SO E 203 4 DSBLDG SRCRANGE", "SO E 300 5 DSBLDG BUILDHGT"}));
     for (int isrc : {1, 3}) {
         EXPECT_EQ(XBADJ(1, isrc), -5.0);  // offsets may be negative
@@ -74,6 +74,35 @@ TEST_F(Building, RangesTakeOnlyPointSources) {
     EXPECT_EQ(XBADJ(1, 2), 0.0);
     EXPECT_EQ(KEYCOUNT(2, 12), 0);
     EXPECT_EQ(KEYCOUNT(2, 13), 0);
+}
+
+TEST_F(Building, OneSourceIsNamedByTheWholeField) {
+    // Ends equal once cut to 12 characters name one source, whose identifier
+    // is the whole field.
+    feed({"SO LOCATION STACK1234567 POINT 0 0 0"});
+    const struct {
+        const char* field;
+        Lines messages;
+        int stored;  // BUILDHGT values of source 4 afterwards
+    } cases[] = {
+        {"STACK1234567", {}, 1},
+        {"STACK12345678", {"SO E 300 1 DSBLDG BUILDHGT"}, 1},
+        {"SRC1-SRC1", {"SO E 300 1 DSBLDG BUILDHGT"}, 1},
+        {"STACK12345678-STACK12345679", {"SO E 300 1 DSBLDG BUILDHGT"}, 1},
+        {"-", {"SO E 203 1 FSPLIT BUILDHGT", "SO E 300 1 DSBLDG BUILDHGT"}, 1},
+        {"STACK1234567-STACK1234567", {"SO E 300 1 DSBLDG BUILDHGT"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::size_t before = messages().size();
+        LINENO = 0;
+        feed({std::string("SO BUILDHGT ") + c.field + " 5"});
+        const Lines all = messages();
+        EXPECT_EQ(Lines(all.begin() + static_cast<long>(before), all.end()), c.messages);
+        EXPECT_EQ(KEYCOUNT(4, 1), c.stored);
+    }
+    EXPECT_EQ(KEYCOUNT(1, 1), 0);
+    EXPECT_EQ(BUILDHGT(1, 4), 5.0);
 }
 
 TEST_F(Building, RefusedLinesAndValues) {
