@@ -305,7 +305,7 @@ bool store(const ListTarget& t, const Scanner::Item& it, std::string& why) {
 
 }  // namespace
 
-ListStatus ListReader::read(std::vector<ListTarget> targets) {
+ListStatus ListReader::read(std::span<const ListTarget> targets) {
     error_.clear();
     Scanner scan(next_, record_);
     if (!scan.first_record()) return ListStatus::End;

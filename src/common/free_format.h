@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,7 +46,10 @@ class ListReader {
     // was filled (targets read so far keep their values);
     // Error: a value that does not convert to its target's type (targets before
     // it keep the values read, it and those after it are unchanged).
-    ListStatus read(std::vector<ListTarget> targets);
+    ListStatus read(std::span<const ListTarget> targets);
+    ListStatus read(std::initializer_list<ListTarget> targets) {
+        return read(std::span<const ListTarget>(targets.begin(), targets.size()));
+    }
     // The reason of the last Error.
     const std::string& error() const { return error_; }
 

@@ -3,6 +3,7 @@
 #include "met/metext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -77,8 +78,8 @@ std::vector<ListTarget> row_targets(SurfaceRow& r) {
     return t;
 }
 
-ListStatus read_record(std::vector<ListTarget> targets) {
-    const ListStatus s = surface_reader().read(std::move(targets));
+ListStatus read_record(std::span<const ListTarget> targets) {
+    const ListStatus s = surface_reader().read(targets);
     if (s == ListStatus::End && last_status == LineStatus::Error) return ListStatus::Error;
     return s;
 }
@@ -207,19 +208,27 @@ int header_id(std::string_view line, std::size_t first_col, std::size_t last_col
     return id;
 }
 
-// After 31 December hour 24: a repeated header line is taken and its station
-// identifiers checked. False when the call must end.
-bool repeated_header() {
+// The next surface line, with the end-of-file or read-error message when
+// there is none. Null when the call must end.
+const std::string* next_surface_line() {
     const std::string* line = nullptr;
     const LineStatus s = metext_detail::surface_line(line);
     if (s == LineStatus::End) {
         end_of_file(SURF);
-        return false;
+        return nullptr;
     }
     if (s == LineStatus::Error) {
         read_error(SURF);
-        return false;
+        return nullptr;
     }
+    return line;
+}
+
+// After 31 December hour 24: a repeated header line is taken and its station
+// identifiers checked. False when the call must end.
+bool repeated_header() {
+    const std::string* line = next_surface_line();
+    if (line == nullptr) return false;
     if (!metext_detail::is_header(*line)) {
         metext_detail::hold_line();
         return true;
@@ -232,16 +241,8 @@ bool repeated_header() {
 // The record's text: its marks and, on the first hour, its field count. The
 // line is held for the read of its values. False when the call must end.
 bool record_text() {
-    const std::string* line = nullptr;
-    const LineStatus s = metext_detail::surface_line(line);
-    if (s == LineStatus::End) {
-        end_of_file(SURF);
-        return false;
-    }
-    if (s == LineStatus::Error) {
-        read_error(SURF);
-        return false;
-    }
+    const std::string* line = next_surface_line();
+    if (line == nullptr) return false;
     const bool marks = holds_marks(*line);
     if (LINENO == 1) {
         if (marks) NADADJ = true;
@@ -263,11 +264,13 @@ bool record_text() {
 // The record's values into the surface fields, and its day of the year as
 // read (field 4) into record_jday. False when the call must end.
 bool record_values(int& record_jday) {
-    std::vector<ListTarget> t{IYY,     IMM,      IDD,     record_jday, IHOUR, HEATFLX,  FRICVEL,
-                              CONVVEL, PTGRADZI, ZICNV,   ZIMCH,       MOLEN, ROUGHLEN, BOWEN,
-                              ALBEDO,  REFWSPD,  REFWDIR, REFWSHT,     TA,    REFTAHT};
-    if (metext_detail::deposition_form()) t.insert(t.end(), {IPCODE, PRATE, RH, SFCP, CCVR});
-    const ListStatus s = metext_detail::read_record(std::move(t));
+    // The last five fields are read only in the deposition form of the record.
+    const std::array<ListTarget, 25> t{
+        IYY,   IMM,     IDD,    record_jday, IHOUR, HEATFLX, FRICVEL, CONVVEL, PTGRADZI,
+        ZICNV, ZIMCH,   MOLEN,  ROUGHLEN,    BOWEN, ALBEDO,  REFWSPD, REFWDIR, REFWSHT,
+        TA,    REFTAHT, IPCODE, PRATE,       RH,    SFCP,    CCVR};
+    const std::size_t n = metext_detail::deposition_form() ? t.size() : 20;
+    const ListStatus s = metext_detail::read_record(std::span<const ListTarget>(t.data(), n));
     if (s == ListStatus::End) {
         end_of_file(SURF);
         return false;

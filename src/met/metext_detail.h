@@ -1,6 +1,7 @@
 // The surface-file reading shared by the hourly reader and the report block.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,7 @@ std::vector<ListTarget> row_targets(SurfaceRow& row);
 // Reads the next data record free-format into the targets; a short line
 // continues on the next line. End: the file ended; Error: a field that does not
 // read or a read error of the file.
-ListStatus read_record(std::vector<ListTarget> targets);
+ListStatus read_record(std::span<const ListTarget> targets);
 
 // A line of the surface file is a repeated header when it holds a colon.
 inline bool is_header(std::string_view line) {
