@@ -8,6 +8,7 @@
 #include "main/modules/evalfile_arcs.h"
 #include "main/modules/event_list.h"
 #include "main/modules/event_results.h"
+#include "main/modules/grid_profiles.h"
 #include "main/modules/hour_stores.h"
 #include "main/modules/hour_values.h"
 #include "main/modules/hourly_emis.h"
