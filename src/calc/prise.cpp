@@ -103,9 +103,9 @@ bool rise_converged(double DHOLD, double DHNEW) {
 }
 
 double CBLPRD(double X, double FB, double FM, double URISE) {
-    return std::pow(3.0 * FM * X / (0.36 * URISE * URISE) +
-                        3.0 * FB * X * X / (0.72 * URISE * URISE * URISE),
-                    ONETHIRD);
+    return std::pow(
+        3.0 * FM * X / (0.36 * URISE * URISE) + 3.0 * FB * X * X / (0.72 * URISE * URISE * URISE),
+        ONETHIRD);
 }
 
 double CBLPR3(double PENFRAC, double EQRATIO, double ZI, double HSTIP) {
@@ -164,14 +164,12 @@ Deltah DELTAH(const DeltahIn& in, const RiseProfiles& p, const WindOptions& o) {
         const double U = in.met.URISE;
         out.rise.RISEDIR = CBLPRD(in.X, in.FB, in.FM, U);
         const double d = 0.4 * (in.ZI - in.HSTIP);
-        out.rise.RISEIND =
-            std::sqrt(2.0 * in.FB * in.ZI /
-                      (1.4 * U *
-                       (d * d + 0.08720306760659283 * in.CONVVEL * in.CONVVEL * in.X * in.X /
-                                    (U * U)))) *
-            in.X / U;
-        out.rise.RISEPEN =
-            in.PENFRAC > 0.0 ? CBLPR3(in.PENFRAC, in.EQRATIO, in.ZI, in.HSTIP) : 0.0;
+        out.rise.RISEIND = std::sqrt(2.0 * in.FB * in.ZI /
+                                     (1.4 * U *
+                                      (d * d + 0.08720306760659283 * in.CONVVEL * in.CONVVEL *
+                                                   in.X * in.X / (U * U)))) *
+                           in.X / U;
+        out.rise.RISEPEN = in.PENFRAC > 0.0 ? CBLPR3(in.PENFRAC, in.EQRATIO, in.ZI, in.HSTIP) : 0.0;
         out.RISEITER = out.rise.RISESTB;
         return out;
     }

@@ -97,15 +97,15 @@ double SBLRIS(double X, double FB, double FM, double URISE, double BVFREQ, doubl
               double DHFINAL);
 
 struct DistfIn {
-    bool STABLE;    // the hour is stable (otherwise convective)
-    double HS;      // stack height (m)
-    double ZI;      // mixing height (m)
-    double FB;      // buoyancy flux (m4/s3)
-    double FM;      // momentum flux (m4/s2)
-    double HSTIP;   // release height after stack-tip downwash (m)
-    RiseMet met;    // current rise meteorology (BVFREQ, BVFRISE, URISE are read)
-    double FRICVEL; // friction velocity (m/s)
-    bool URBLAYON;  // the urban boundary layer is in use for the source
+    bool STABLE;     // the hour is stable (otherwise convective)
+    double HS;       // stack height (m)
+    double ZI;       // mixing height (m)
+    double FB;       // buoyancy flux (m4/s3)
+    double FM;       // momentum flux (m4/s2)
+    double HSTIP;    // release height after stack-tip downwash (m)
+    RiseMet met;     // current rise meteorology (BVFREQ, BVFRISE, URISE are read)
+    double FRICVEL;  // friction velocity (m/s)
+    bool URBLAYON;   // the urban boundary layer is in use for the source
 };
 
 struct FinalRise {
@@ -159,10 +159,11 @@ struct RisePass {
 };
 
 struct Deltah {
-    Rise rise;        // the rise values after the call
-    RiseMet met;      // rise meteorology after the call (stack-height values after a stable iteration)
-    int passes;       // passes of the stable iteration (0 when none ran)
-    bool converged;   // false when five passes did not converge and the mean of the last two was taken
+    Rise rise;    // the rise values after the call
+    RiseMet met;  // rise meteorology after the call (stack-height values after a stable iteration)
+    int passes;   // passes of the stable iteration (0 when none ran)
+    bool converged;   // false when five passes did not converge and the mean of the last two was
+                      // taken
     double RISEITER;  // the iterated rise before the neutral and final caps (m)
     std::array<RisePass, 5> pass;
 };

@@ -90,11 +90,11 @@ TEST(StackTipDownwash, BriggsLoweringBelowOnePointFiveTimesTheWind) {
     struct Case {
         double us, vs, hs, ds, want;
     } cases[] = {
-        {10.0, 15.0, 50.0, 2.0, 50.0},              // w = 1.5 u exactly: none
-        {10.0, 20.0, 50.0, 2.0, 50.0},              // fast exit
-        {10.0, 7.5, 50.0, 2.0, 50.0 - 1.5 * 2.0},   // w = 0.75 u: 1.5 D lower
-        {10.0, 0.0, 50.0, 2.0, 50.0 - 3.0 * 2.0},   // no exit velocity: 3 D
-        {10.0, 0.0, 4.0, 2.0, 0.0},                 // never below ground
+        {10.0, 15.0, 50.0, 2.0, 50.0},             // w = 1.5 u exactly: none
+        {10.0, 20.0, 50.0, 2.0, 50.0},             // fast exit
+        {10.0, 7.5, 50.0, 2.0, 50.0 - 1.5 * 2.0},  // w = 0.75 u: 1.5 D lower
+        {10.0, 0.0, 50.0, 2.0, 50.0 - 3.0 * 2.0},  // no exit velocity: 3 D
+        {10.0, 0.0, 4.0, 2.0, 0.0},                // never below ground
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(HSPRIM(c.us, c.vs, c.hs, c.ds), c.want) << c.vs << " " << c.hs;
@@ -121,7 +121,7 @@ TEST(FinalRise, ConvectiveHourReachesTheTwoThirdsLawAtThreeAndAHalfXStar) {
                  {54.9, 14.0 * std::pow(54.9, 0.625)}};
     for (const auto& c : cases) {
         const DistfIn in{false, 50.0, 800.0, c.fb, 20.0, 50.0, stack_rise_met(4.0, 0.0, 300.0),
-                         0.4, false};
+                         0.4,   false};
         const FinalRise r = DISTF(in);
         EXPECT_NEAR(r.XFINAL, 3.5 * c.xstar, 1e-9 * r.XFINAL) << c.fb;
         EXPECT_NEAR(r.DHFINAL, two_thirds_law(3.5 * c.xstar, c.fb, 20.0, 4.0), 1e-9 * r.DHFINAL);
@@ -181,8 +181,8 @@ TEST(RiseConvergence, EqualEstimatesIncludingZeroHaveConverged) {
     struct Case {
         double old_rise, new_rise;
         bool converged;
-    } cases[] = {{0.0, 0.0, true},    {100.0, 100.5, true}, {100.0, 101.5, false},
-                 {0.0, 10.0, false},  {10.0, 0.0, false},   {42.0, 42.0, true}};
+    } cases[] = {{0.0, 0.0, true},   {100.0, 100.5, true}, {100.0, 101.5, false},
+                 {0.0, 10.0, false}, {10.0, 0.0, false},   {42.0, 42.0, true}};
     for (const auto& c : cases)
         EXPECT_EQ(rise_converged(c.old_rise, c.new_rise), c.converged)
             << c.old_rise << " -> " << c.new_rise;
@@ -214,8 +214,8 @@ TEST(StableRise, UniformAirGivesTheTransitionalRiseInOnePass) {
         const Deltah d = DELTAH(stable_hour(x, 1e6, 1e6), grid.view(), kPlainWind);
         EXPECT_EQ(d.passes, 1) << x;
         EXPECT_TRUE(d.converged);
-        const double want = std::min(stable_rise(x, 100.0, 50.0, 3.0, n),
-                                     two_thirds_law(x, 100.0, 50.0, 3.0));
+        const double want =
+            std::min(stable_rise(x, 100.0, 50.0, 3.0, n), two_thirds_law(x, 100.0, 50.0, 3.0));
         EXPECT_NEAR(d.rise.RISESTB, want, 1e-9 * want) << x;
         EXPECT_NEAR(d.rise.RISEDIR, two_thirds_law(x, 100.0, 50.0, 3.0), 1e-9 * x);
         EXPECT_EQ(d.rise.RISEIND, -3.0);  // not set on a stable hour
@@ -236,12 +236,13 @@ TEST(StableRise, CloseToTheStackTheRiseFollowsTheTwoThirdsLaw) {
 TEST(StableRise, NeverAboveTheFinalRiseAndEqualToItFromTheFinalDistanceOn) {
     const Grid grid(3.0, 0.3, 0.02, 290.0);
     const DeltahIn base = stable_hour(0.0, 0.0, 0.0);
-    const FinalRise fin = DISTF({true, base.HS, base.ZI, base.FB, base.FM, base.HSTIP, base.met,
-                                 0.2, false});
+    const FinalRise fin =
+        DISTF({true, base.HS, base.ZI, base.FB, base.FM, base.HSTIP, base.met, 0.2, false});
     for (double x : {10.0, 0.3 * fin.XFINAL, 0.9 * fin.XFINAL}) {
         const Deltah d = DELTAH(stable_hour(x, fin.DHFINAL, fin.XFINAL), grid.view(), kPlainWind);
         EXPECT_LE(d.rise.RISESTB, fin.DHFINAL) << x;
-        EXPECT_LE(d.rise.RISESTB, (1.0 + 1e-12) * two_thirds_law(x, base.FB, base.FM, base.USCAL)) << x;
+        EXPECT_LE(d.rise.RISESTB, (1.0 + 1e-12) * two_thirds_law(x, base.FB, base.FM, base.USCAL))
+            << x;
     }
     for (double x : {fin.XFINAL, 10.0 * fin.XFINAL}) {
         DeltahIn in = stable_hour(x, fin.DHFINAL, fin.XFINAL);
@@ -315,10 +316,10 @@ TEST(StableRise, WindMinimaOfTheIterationFollowTheOptions) {
         WindOptions o;
         double u_plume;
     } cases[] = {
-        {{0.2, 0.5, false, false, false}, 0.5},                          // WSMIN floor
-        {{0.2, 0.5, true, false, false}, std::sqrt(2 * 0.04 + 0.01)},    // sigma-v at SVMIN
-        {{0.2, 0.5, true, true, false}, 0.5},                            // raw sigma-v, floored
-        {{0.2, 0.1, true, false, true}, std::sqrt(2 * 0.01 + 0.01)},     // raw sigma-v
+        {{0.2, 0.5, false, false, false}, 0.5},                        // WSMIN floor
+        {{0.2, 0.5, true, false, false}, std::sqrt(2 * 0.04 + 0.01)},  // sigma-v at SVMIN
+        {{0.2, 0.5, true, true, false}, 0.5},                          // raw sigma-v, floored
+        {{0.2, 0.1, true, false, true}, std::sqrt(2 * 0.01 + 0.01)},   // raw sigma-v
     };
     for (const auto& c : cases) {
         const RiseMet m = rise_met_at(80.0, 1.0, 0.02, 290.0, grid.view(), c.o);
