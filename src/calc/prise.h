@@ -162,9 +162,10 @@ struct Deltah {
     Rise rise;    // the rise values after the call
     RiseMet met;  // rise meteorology after the call (stack-height values after a stable iteration)
     int passes;   // passes of the stable iteration (0 when none ran)
-    bool converged;   // false when five passes did not converge and the mean of the last two was
-                      // taken
-    double RISEITER;  // the iterated rise before the neutral and final caps (m)
+    // False when five passes did not converge and the mean of the last two was taken.
+    bool converged;
+    // The iterated rise before the neutral and final caps (m); RISESTB when no iteration ran.
+    double RISEITER;
     std::array<RisePass, 5> pass;
 };
 
