@@ -17,6 +17,7 @@
 #include "main/dates.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "met/gridding.h"
 #include "met/meset.h"
 #include "met/meset_detail.h"
 #include "met/metext_detail.h"
@@ -439,9 +440,10 @@ void METEXT() {
 
     if (!profile_levels()) return;
 
-    // The observed temperature gradients belong to the gridded temperature
-    // profiles; none are formed yet.
-    if (!RUNERR) NPTGLEV = 0;
+    if (!RUNERR) {
+        NPTGLEV = 0;
+        COMPTG();
+    }
 
     const bool first = LINENO == 1;
     if (first) {

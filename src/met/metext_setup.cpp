@@ -1,6 +1,7 @@
 // The hour's meteorological set-up (SET_METDATA): date keys and calendar
 // classes, the checks, the mixing height, the wind rotation, the stability
-// flags, the wind-speed category and the stability class.
+// flags, the gridded profiles of a modelled hour, the wind-speed category and
+// the stability class.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -11,6 +12,7 @@
 #include "main/dates.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "met/gridding.h"
 #include "met/meset.h"
 #include "met/metext.h"
 #include "met/metext_detail.h"
@@ -27,6 +29,51 @@ constexpr long long LAST_YEAR = 2147;
 
 int to_int(long long v) {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+// The profiles of a modelled hour on the fixed heights, their values at and
+// below the mixing height and the urban boundary layers.
+void grid_hour() {
+    for (auto* p : {&GPWS, &GPWD, &GPSV, &GPSW, &GPTG, &GPPT}) p->fill(-99.0);
+    if (URBANOPT) {
+        for (auto* p : {&GPSV_R, &GPSW_R, &GPTG_R, &GPPT_R}) p->fill(-99.0);
+        for (auto* p : {&GPSV_U, &GPSW_U, &GPTG_U, &GPPT_U})
+            if (p->allocated()) p->fill(-99.0);
+    }
+
+    LOCATE(GLEVHT, 1, NGLEVHT, ZI, ZIGLEV);
+    const int k = ZIGLEV;
+    const auto at_zi = [k](const Array<double>& p) {
+        double v = 0.0;
+        GINTRP(GLEVHT(k), p(k), GLEVHT(k + 1), p(k + 1), ZI, v);
+        return v;
+    };
+
+    TGINIT();
+    GRDWS();
+    GRDWD();
+    GRDPTG();
+    GRDPT();
+    GRDDEN();
+    WSZI = at_zi(GPWS);
+    PTZI = at_zi(GPPT);
+
+    GRDSV();
+    SWRESID = residual_sw(NPRFLEV, {PLEVHT.data()}, {PLEVSW.data()}, ZI, WSZI);
+    GRDSW();
+    SVZI = at_zi(GPSV);
+    SWZI = at_zi(GPSW);
+
+    ZIAVER(NGLEVHT, GLEVHT, GPSV, ZI, k, SVBLZI, SVZI);
+    ZIAVER(NGLEVHT, GLEVHT, GPSW, ZI, k, SWBLZI, SWZI);
+    ZIAVER(NGLEVHT, GLEVHT, GPWS, ZI, k, WSBLZI, WSZI);
+
+    if (PVMRM) GRDEPS();
+    if (URBANOPT) {
+        URBCALC();
+        GRDURBAN();
+        GRDPTURB();
+    }
 }
 
 }  // namespace
@@ -168,11 +215,12 @@ void SET_METDATA() {
         }
         URBLAYON = false;
 
-        // The gridded profiles of a modelled hour are built by the gridding
-        // routines after the stability flags.
         if (!RUNERR && !CALMFLG && !MISSFLG) {
             STABFLG = MOLEN > 0.0;
             CONVFLG = !STABFLG;
+            // Profiles only for an hour that is modelled: in the window, on a
+            // selected day.
+            if (KURDAT4 >= ISDATE && DAYSELECTED(IYYYY, JDAY)) grid_hour();
         }
     }
 

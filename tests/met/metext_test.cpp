@@ -119,6 +119,7 @@ std::string level(int hour, int top = 1, const std::string& date = "16 03 05") {
 
 TEST_F(MetTest, DayFixtureHourByHour) {
     open_fixture("day");
+    std::vector<double> last;
     for (int h = 1; h <= 24; ++h) {
         SCOPED_TRACE(h);
         METEXT();
@@ -147,6 +148,18 @@ TEST_F(MetTest, DayFixtureHourByHour) {
         if (h == 9) {
             EXPECT_DOUBLE_EQ(PTGRADZI, 0.005);
         }
+        // Every modelled hour fills every level of every profile; the calm and
+        // the missing hour keep the last one.
+        std::vector<double> now;
+        for (const auto* p : {&GPWS, &GPWD, &GPSV, &GPSW, &GPTG, &GPPT, &GPRHO})
+            now.insert(now.end(), p->begin(), p->end());
+        if (h == 12 || h == 14) {
+            EXPECT_EQ(now, last);
+        } else {
+            for (const double v : now) ASSERT_TRUE(std::isfinite(v) && v > -90.0);
+            for (int k = 1; k <= 87; ++k) ASSERT_TRUE(GPWD(k) > 0.0 && GPWD(k) <= 360.0);
+        }
+        last = now;
     }
     EXPECT_FALSE(RUNERR);
     EXPECT_EQ(messages(), (Lines{"MX W 441 9 METQA 16030509", "MX I 440 12 CHKCLM 2016030512",
@@ -169,6 +182,11 @@ TEST_F(MetTest, ProfileLevelsOfAThreeLevelHour) {
     EXPECT_EQ(PLEVSW(3), 0.02);
     EXPECT_EQ((std::vector<int>{PLEVTOP(1), PLEVTOP(2), PLEVTOP(3)}), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(PLEVHT(4), -99.0);
+    // One temperature gradient, from 10 to 100 m over the missing 60 m level;
+    // the hour is convective, so it keeps its sign.
+    ASSERT_EQ(NPTGLEV, 1);
+    EXPECT_NEAR(PLEVPTG(1), (283.66 - 285.16) / 90.0 + 0.00977, 1e-12);
+    EXPECT_EQ(PLEVPTGZ(1), 55.0);
 }
 
 // ---- The report block ------------------------------------------------------------
@@ -871,6 +889,66 @@ TEST_F(MetTest, HourSetUp) {
     EXPECT_EQ(PGCLASS, 1);
     FASTAREA = false;
     EXPECT_FALSE(RUNERR);
+}
+
+TEST_F(MetTest, ModelledHourIsGridded) {
+    // A stable hour of 2016-03-05 hour 1 with one 10 m level.
+    const auto hour = [] {
+        IYY = PRFYY = 16, IMM = PRFMM = 3, IDD = PRFDD = 5, IHOUR = PRFHH = 1;
+        HEATFLX = -11, FRICVEL = 0.2, CONVVEL = -9, PTGRADZI = -9, ZICNV = -999, ZIMCH = 150;
+        MOLEN = 40, ROUGHLEN = 0.1, REFWSPD = 2.5, REFWDIR = 230, REFWSHT = 10, TA = 275;
+        REFTAHT = 2;
+        NPRFLEV = 1;
+        PLEVHT(1) = 10, PLEVWS(1) = 3, PLEVWD(1) = 240, PLEVTT(1) = 275, PLEVSV(1) = 0.4;
+        PLEVSW(1) = 0.2;
+        NPTGLEV = 1;
+        PLEVPTG(1) = PLEVPTGZ(1) = -99;
+    };
+
+    // Before the window: not gridded.
+    GPWS.fill(7.0);
+    ISDATE = 2016030502;
+    hour();
+    SET_METDATA();
+    EXPECT_EQ(GPWS(40), 7.0);
+    ISDATE = 0;
+
+    PVMRM = true;
+    URBANOPT = true;
+    NURBAREAS = 1;
+    for (auto* a : {&UAPOP, &UAZ0, &UAZI, &UACONV, &UAFRIC, &UAMOL}) ASSERT_TRUE(a->allocate(1));
+    for (auto* a : {&GPSV_U, &GPSW_U, &GPTG_U, &GPPT_U}) ASSERT_TRUE(a->allocate(87, 1));
+    ASSERT_TRUE(UASTAB.allocate(1));
+    UAPOP(1) = 2000000;
+    UAZ0(1) = 1;
+    hour();
+    SET_METDATA();
+    EXPECT_EQ(messages(), Lines{});
+    ASSERT_EQ(ZI, 150.0);
+    EXPECT_EQ(ZIGLEV, 18);  // 140 to 160 m
+    EXPECT_GT(GPWS(8), 3.0);  // 20 m, above the observation
+    EXPECT_EQ(GPWD(40), 240.0);
+    EXPECT_DOUBLE_EQ(WSZI, 0.5 * (GPWS(18) + GPWS(19)));
+    EXPECT_DOUBLE_EQ(SWZI, 0.5 * (GPSW(18) + GPSW(19)));
+    EXPECT_DOUBLE_EQ(PTZI, 0.5 * (GPPT(18) + GPPT(19)));
+    EXPECT_DOUBLE_EQ(SWRESID, 0.02 * WSZI);  // no sigma-w at or above ZI
+    // The mean of sigma-v from the surface to ZI by the trapezoid rule.
+    double sum = 0.0;
+    for (int k = 1; k < 18; ++k) sum += (GLEVHT(k + 1) - GLEVHT(k)) * (GPSV(k) + GPSV(k + 1)) / 2;
+    sum += (150.0 - 140.0) * (GPSV(18) + SVZI) / 2;
+    EXPECT_NEAR(SVBLZI, sum / 150.0, 1e-12);
+    EXPECT_NEAR(GPEPS(10), 0.78 * std::pow(GPSW(10), 3) / (0.46 * 150.0), 1e-15);
+    // The urban layer of the hour, with the rural profiles saved.
+    EXPECT_EQ(RURALFV, 0.2);
+    EXPECT_EQ(RURALMOL, 40.0);
+    EXPECT_NEAR(UAZI(1), 400.0, 1e-9);
+    for (int k = 1; k <= 87; ++k) {
+        ASSERT_EQ(GPSV_R(k), GPSV(k));
+        ASSERT_EQ(GPPT_R(k), GPPT(k));
+        ASSERT_EQ(GPTG_U(k, 1), GLEVHT(k) <= UAZI(1) ? 0.00001 : GPTG(k));
+        ASSERT_GT(GPPT_U(k, 1), 0.0);
+    }
+    EXPECT_NEAR(GPPT_U(4, 1), 275.0 + 0.00977 * 2.0, 1e-12);  // at the temperature height
 }
 
 TEST_F(MetTest, ReplayedHourRepeatsNoMessage) {
