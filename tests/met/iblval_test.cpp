@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "common/units.h"
+#include "main/message_fixture.h"
 #include "main/modules.h"
 #include "met/gridsearch.h"
 #include "model_state_fixture.h"
@@ -311,6 +313,36 @@ TEST_F(StackMetTest, PenetratedAndDirectPlumesBothAveraged) {
     EXPECT_DOUBLE_EQ(DISSEFFD, 0.001);
     EXPECT_DOUBLE_EQ(DISSEFF3, 0.001);
     EXPECT_EQ(UEFFI, UEFFD);
+}
+
+TEST_F(StackMetTest, DebugListingOfTheStablePlume) {
+    const std::string path = temp_path("moddbg");
+    ASSERT_TRUE(unit(UNIT_MODDBG).open(path, OpenMode::Replace));
+    fill_linear();
+    HS_CUR = 30.0;
+    METINI();
+    HESTB = 3.0;
+    ZRECBASE = 1.5;
+    IREC = 7;
+    ZIMCH = 400.0;
+    FRICVEL = 0.3;
+    MOLEN = 100.0;
+    DBGMODEL = true;
+    IBLVAL(200.0);
+    unit(UNIT_MODDBG).close();
+    const auto lines = testing::file_lines(path);
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], "     Initial effective parameters for the stable plume:");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2].substr(0, 17), "     Ueff =    2.");
+    EXPECT_EQ(lines[4], "     Stable plume calculation for receptor #   7");
+    EXPECT_EQ(lines[6].substr(0, 44), "     Height of plume center of mass =    3.0");
+    EXPECT_NE(lines[6].find(" m; Receptor height =    1.5 m; "), std::string::npos) << lines[6];
+    // The layer of a plume and receptor below 5 m, floored at 0.5 m.
+    EXPECT_EQ(lines[7],
+              "     New effective parameters are averaged between    0.5 and    5.0 meters.");
+    EXPECT_EQ(lines[9], "     Effective parameters for stable plume:");
+    EXPECT_EQ(lines[11], "     Ueff =    2.03 m/s; SVeff =    0.50 m/s; SWeff =    0.40 m/s.");
 }
 
 }  // namespace
