@@ -5,7 +5,6 @@
 
 namespace korvan {
 
-void PCALC() {}
 void VCALC() {}
 void ACALC() {}
 void OCALC() {}

@@ -30,6 +30,7 @@
 #include "main/modules/output_tables.h"
 #include "main/modules/output_types.h"
 #include "main/modules/plume_state.h"
+#include "main/modules/point_plume.h"
 #include "main/modules/position_indices.h"
 #include "main/modules/profile_hour.h"
 #include "main/modules/psd_groups.h"
