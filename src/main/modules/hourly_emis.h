@@ -8,6 +8,7 @@ namespace korvan {
 
 inline bool HRLYEMIS = false;  // some source takes its emissions from the hourly file
 inline int HQLINE = 0;         // records read from the hourly emission file
+inline double QHOUR = 0.0;     // emission rate of the current source for the hour
 
 // Event run: each source's values for each hour of the event day, (NSRC, 24).
 inline Array<double, 2> DAYHRQ;   // emission rate
@@ -18,6 +19,6 @@ inline Array<double, 2> DAYHRSY;  // initial lateral dimension
 inline Array<double, 2> DAYHRSZ;  // initial vertical dimension
 
 // Restored by reset_model_state().
-KORVAN_STATE(hourly_emis, HRLYEMIS, HQLINE, DAYHRQ, DAYHRTS, DAYHRVS, DAYHRHS, DAYHRSY, DAYHRSZ);
+KORVAN_STATE(hourly_emis, HRLYEMIS, HQLINE, QHOUR, DAYHRQ, DAYHRTS, DAYHRVS, DAYHRHS, DAYHRSY, DAYHRSZ);
 
 }  // namespace korvan

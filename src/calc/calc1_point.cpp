@@ -1,0 +1,272 @@
+// The point-source hour driver: POINT, POINTCAP and POINTHOR sources.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "calc/calc1.h"
+#include "calc/calc2.h"
+#include "calc/calc2_pdf.h"
+#include "calc/prise.h"
+#include "calc/sigmas.h"
+#include "common/text.h"
+#include "main/modules.h"
+#include "met/emfact.h"
+#include "met/gridsearch.h"
+#include "met/iblval.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr double GRAVITY = 9.80616;  // m/s2
+constexpr double CAP_EXIT = 0.001;   // exit velocity of a capped stack for tip downwash (m/s)
+constexpr int MAX_RISE_PASSES = 5;
+constexpr double WDPLM_TOP = 4000.0;     // highest transport-wind height (m)
+constexpr double SCAV_DISTANCE = 20000.0;  // distance of the wet scavenging layer (m)
+
+void copy_column(Array<double>& to, const Array<double, 2>& from, int col) {
+    for (int k = 1; k <= NGLEVHT; ++k) to(k) = from(k, col);
+}
+
+void copy_profile(Array<double>& to, const Array<double>& from) {
+    for (int k = 1; k <= NGLEVHT; ++k) to(k) = from(k);
+}
+
+// Step 3: the urban or rural profiles of the source.
+void source_profiles() {
+    const bool urban = URBFLAG.allocated() && URBFLAG(ISRC) == 'Y';
+    if (urban) {
+        for (int a = 1; a <= NURBAREAS; ++a) {
+            if (URBMEMB(ISRC, a) == 1) {
+                URBIDX = a;
+                break;
+            }
+        }
+    }
+    if (urban && (STABFLG || UASTAB(URBIDX))) {
+        URBLAYON = true;
+        ZI = std::max(UAZI(URBIDX), ZIMCH);
+        copy_column(GPSV, GPSV_U, URBIDX);
+        copy_column(GPSW, GPSW_U, URBIDX);
+        copy_column(GPTG, GPTG_U, URBIDX);
+        copy_column(GPPT, GPPT_U, URBIDX);
+        MOLEN = std::abs(UAMOL(URBIDX));
+        FRICVEL = UAFRIC(URBIDX);
+    } else if (urban || URBANOPT) {
+        URBLAYON = false;
+        ZI = RURALZI;
+        copy_profile(GPSV, GPSV_R);
+        copy_profile(GPSW, GPSW_R);
+        copy_profile(GPTG, GPTG_R);
+        copy_profile(GPPT, GPPT_R);
+        MOLEN = RURALMOL;
+        FRICVEL = RURALFV;
+    } else {
+        URBLAYON = false;
+    }
+}
+
+// Step 10: the fraction of the plume that penetrates above ZI.
+void penetration_fraction(bool stable_plume) {
+    if (STABFLG) {
+        PENFRAC = 0.0;
+    } else if (stable_plume) {
+        PENFRAC = 1.0;
+    } else {
+        const double d = ZI - HSTIP;
+        BUOYRATIO = FB / ((GRAVITY / PTZI) * PTGRADZI * URISE * d * d * d);
+        EQRATIO = std::cbrt(17.576 * BUOYRATIO + 0.296296);
+        if (EQRATIO < 2.0 / 3.0) {
+            PENFRAC = 0.0;
+        } else if (EQRATIO > 2.0) {
+            PENFRAC = 1.0;
+        } else {
+            PENFRAC = 1.5 - 1.0 / EQRATIO;
+        }
+    }
+}
+
+// Step 12: the final rise iterated on the meteorology at the plume's mid-height.
+void stable_final_rise() {
+    const prise::RiseProfiles p{GPWS, GPSV, GPTG, GPPT};
+    const prise::WindOptions o{SVMIN, WSMIN, VECTORWS, LOWWIND1, LOWWIND2};
+    double dhold = DHFINAL;
+    for (int pass = 1;; ++pass) {
+        const prise::RiseMet m = prise::rise_met_at(HSTIP + 0.5 * dhold, USCAL, DTHDZ, PTSTK, p, o);
+        URISE = m.URISE;
+        TGRISE = m.TGRISE;
+        BVFREQ = m.BVFREQ;
+        BVFRISE = m.BVFRISE;
+        DISTF();
+        if (prise::rise_converged(dhold, DHFINAL)) break;
+        if (pass == MAX_RISE_PASSES) {
+            DHFINAL = 0.5 * (dhold + DHFINAL);
+            break;
+        }
+        dhold = DHFINAL;
+    }
+    const prise::RiseMet s = prise::stack_rise_met(USCAL, DTHDZ, PTSTK);
+    URISE = s.URISE;
+    TGRISE = s.TGRISE;
+    BVFREQ = s.BVFREQ;
+    BVFRISE = s.BVFRISE;
+}
+
+// Step 19: the depth of the wet scavenging layer, from the plume at 20 km.
+void scavenging_layer(bool stable_plume) {
+    if (stable_plume) {
+        HESTB = HSTIP + RISEBLND;
+        SIGZ(SCAV_DISTANCE);
+        ZSUBP = std::max({500.0, ZI, HESTB + 2.15 * SZAMB});
+    } else {
+        HEDUP = HSTIP + RISEBLND;
+        if (PENFRAC > 0.0) {
+            RISEPEN = prise::CBLPR3(PENFRAC, EQRATIO, ZI, HSTIP);
+            HEPEN = HSTIP + RISEPEN;
+        }
+        SIGZ(SCAV_DISTANCE);
+        const double dir = HEDUP + 1.075 * (SZAMBD1 + SZAMBD2);
+        const double pen = HEPEN + 2.15 * SZAMB3;
+        if (PENFRAC == 0.0) {
+            ZSUBP = std::max({500.0, ZI, dir});
+        } else if (PENFRAC == 1.0) {
+            ZSUBP = std::max({500.0, ZI, pen});
+        } else {
+            ZSUBP = std::max({500.0, ZI, PENFRAC * pen + (1.0 - PENFRAC) * dir});
+        }
+    }
+    ZSUBP = std::min(ZSUBP, 10000.0);
+}
+
+// Step 20: the transport direction at plume height.
+void plume_direction() {
+    const double wdplm = std::min(WDPLM_TOP, HS_CUR + 0.5 * DHFINAL);
+    int j = 0;
+    LOCATE(GLEVHT, 1, NGLEVHT, wdplm, j);
+    WDIR = direction_at(GPWD, j, wdplm);
+    SINWD = std::sin(WDIR * DEG2RAD);
+    COSWD = std::cos(WDIR * DEG2RAD);
+    if (FVSIN_SRC.allocated()) {
+        FVSIN_SRC(ISRC) = SINWD;
+        FVCOS_SRC(ISRC) = COSWD;
+    }
+    const FlowSector f = flow_sector(WDIR);
+    FLOWVEC = f.flowvec;
+    IFV = f.ifv;
+}
+
+// Per receptor step 8: the plume values the PVMRM step reads.
+void keep_pvmrm_values(bool stable_plume) {
+    if (!PVMRM || !HCEN_RS.allocated()) return;
+    if (stable_plume) {
+        HCEN_RS(IREC, ISRC) = HESTB;
+        UEFF_RS(IREC, ISRC) = UEFF;
+    } else {
+        HCEN_RS(IREC, ISRC) = HCOM;
+        UEFF_RS(IREC, ISRC) = UEFFD;
+    }
+    if (PENFRAC > 0.0) {
+        HPEN_RS(IREC, ISRC) = HEPEN;
+        PENFRAC_SRC(ISRC) = PENFRAC;
+    } else {
+        PENFRAC_SRC(ISRC) = 0.0;
+    }
+    FOPT_RS(IREC, ISRC) = FOPT;
+}
+
+}  // namespace
+
+void PCALC() {
+    const int ntyp = NUMOTYP;
+    std::array<double, 4> plm{};
+    std::array<double, 4> pan{};
+    const std::span<double> korplm(plm.data(), static_cast<std::size_t>(ntyp));
+    const std::span<double> korpan(pan.data(), static_cast<std::size_t>(ntyp));
+    for (int t = 1; t <= ntyp; ++t) HRVAL(t) = KORVAL(t) = PRMVAL(t) = 0.0;
+
+    SETSRC();
+    EMFACT(QS_CUR);
+    if (QHOUR == 0.0) return;
+
+    source_profiles();
+    METINI();
+    const std::string_view type = SRCTYP(ISRC);
+    const double vstip = FLUXES();
+    WAKFLG();
+    HCOM = HS_CUR;
+    SFCPLUME = 0.1 * ZI > HS_CUR;
+
+    if (NOSTD || text_eq(type, "POINTHOR")) {
+        HSTIP = HS_CUR;
+    } else {
+        HSTIP = prise::HSPRIM(USCAL, text_eq(type, "POINTCAP") ? vstip : VS_CUR, HS_CUR, DS_CUR);
+    }
+    DISTF();
+
+    const PlumeCase pc = current_plume_case();
+    const bool stable_plume = pc == PlumeCase::Stable;
+    penetration_fraction(stable_plume);
+    if (stable_plume) stable_final_rise();
+    NUMRISEDUE = true;
+
+    ZWELLMIX = 0.5 * ZI;
+    XWELLMIX = ZI * WSBLZI / SWBLZI;
+    RISEBLND = DHFINAL;
+    if (pc == PlumeCase::Convective && XWELLMIX < 1.25 * XFINAL) {
+        XBLEND = 0.8 * XWELLMIX;
+        RISEBLND = prise::CBLPRD(XBLEND, FB, FM, URISE);
+    } else {
+        XBLEND = XFINAL;
+    }
+    if (pc == PlumeCase::Convective) PDF();
+
+    // Deposition velocities: only the user gas velocity is known so far.
+    if (NPD_CUR == 0 && DO_GASDEPVD && GASDRYDEP) VDEPGAS = USERVD;
+    if (PARTWETDEP || GASWETDEP) scavenging_layer(stable_plume);
+
+    plume_direction();
+
+    for (IRLOOP = 1; IRLOOP <= NRECPROC; ++IRLOOP) {
+        IREC = RECLIST(IRLOOP);
+        XYDIST(EVENTRUN ? EVINDEX : IREC);
+
+        XEVAL = XDIST;
+        KORCALC(XDIST, true, korplm);
+        double fran = 0.0;
+        if (EFFSIGY || LOWWIND1) {
+            for (int t = 1; t <= ntyp; ++t) KORVAL(t) = korplm[static_cast<std::size_t>(t - 1)];
+            std::fill(korpan.begin(), korpan.end(), 0.0);
+        } else {
+            XEVAL = DISTR;
+            KORCALC(DISTR, false, korpan);
+            if (stable_plume) {
+                MEANDR(UEFF, SVEFF, fran);
+            } else {
+                MEANDR(UEFFD, SVEFFD, fran);
+                if (PENFRAC > 0.0) {
+                    double fran3 = 0.0;
+                    MEANDR(UEFF3, SVEFF3, fran3);
+                    fran = PENFRAC * fran3 + (1.0 - PENFRAC) * fran;
+                }
+            }
+            for (int t = 1; t <= ntyp; ++t) {
+                const auto k = static_cast<std::size_t>(t - 1);
+                KORVAL(t) = fran * korpan[k] + (1.0 - fran) * korplm[k];
+            }
+        }
+
+        // The downwash value is not computed yet: the plume value stands.
+        GAMFACT = 0.0;
+        for (int t = 1; t <= ntyp; ++t) {
+            HRVAL(t) = KORVAL(t);
+            PRMVAL(t) = 0.0;
+        }
+        keep_pvmrm_values(stable_plume);
+        HANDOFF();
+        if (RUNERR) return;
+    }
+}
+
+}  // namespace korvan

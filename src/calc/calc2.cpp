@@ -1,0 +1,500 @@
+// The plume of a point or volume source at the current receptor.
+#include "calc/calc2.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "calc/calc2_pdf.h"
+#include "calc/calc2_terms.h"
+#include "calc/prise.h"
+#include "calc/sigmas.h"
+#include "common/fixed_format.h"
+#include "common/free_format.h"
+#include "common/text.h"
+#include "common/units.h"
+#include "main/messages.h"
+#include "main/modules.h"
+#include "met/iblval.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr double GRAVITY = 9.80616;  // m/s2
+constexpr double MIN_BVFREQ = 1.0e-10;
+constexpr double LAYER_SIGMAS = 2.15;  // reflecting height: plume height plus 2.15 sigma-z
+
+prise::RiseMet rise_met() { return {URISE, TGRISE, BVFREQ, BVFRISE}; }
+
+void store_rise_met(const prise::RiseMet& m) {
+    URISE = m.URISE;
+    TGRISE = m.TGRISE;
+    BVFREQ = m.BVFREQ;
+    BVFRISE = m.BVFRISE;
+}
+
+bool is_point_type(std::string_view type) { return type.substr(0, 5) == "POINT"; }
+
+}  // namespace
+
+// ---- Plume rise --------------------------------------------------------------
+
+double FLUXES() {
+    const prise::Fluxes f = prise::FLUXES(TS_CUR, VS_CUR, DS_CUR, TA, SRCTYP(ISRC));
+    TS_CUR = f.TS;
+    FB = f.FB;
+    FM = f.FM;
+    return f.VSTIP;
+}
+
+void DISTF() {
+    const prise::FinalRise r = prise::DISTF(
+        {STABFLG, HS_CUR, ZI, FB, FM, HSTIP, rise_met(), FRICVEL, URBLAYON});
+    DHFINAL = r.DHFINAL;
+    XFINAL = r.XFINAL;
+    RISEDIR = r.RISEDIR;
+}
+
+void DELTAH(double X) {
+    const prise::DeltahIn in{X,       STABFLG, HS_CUR,  ZI,    FB,    FM,      HSTIP,
+                             DHFINAL, XFINAL,  USCAL,   DTHDZ, PTSTK, rise_met(), CONVVEL,
+                             PENFRAC, EQRATIO, {RISESTB, RISEDIR, RISEIND, RISEPEN}};
+    const prise::Deltah d = prise::DELTAH(in, {GPWS, GPSV, GPTG, GPPT},
+                                          {SVMIN, WSMIN, VECTORWS, LOWWIND1, LOWWIND2});
+    RISESTB = d.rise.RISESTB;
+    RISEDIR = d.rise.RISEDIR;
+    RISEIND = d.rise.RISEIND;
+    RISEPEN = d.rise.RISEPEN;
+    store_rise_met(d.met);
+}
+
+// ---- Terrain, meander and decay ----------------------------------------------
+
+void CRITDS(double HEARG) {
+    HCRIT = terms::CRITDS({HEARG, static_cast<bool>(FLATSRC(ISRC)), STABFLG, ELEV, RECZELEV,
+                           RECZHILL, ZS_CUR},
+                          {GPWS, GPPT, GPTG});
+}
+
+void PFRACT(double HEARG) {
+    const terms::Pfract p = terms::PFRACT(HEARG, STABFLG, HCRIT, ZREFSTB, SZTOT);
+    PHEE = p.PHEE;
+    if (p.EXCEEDED && !REPLAYHR) {
+        char detail[16];
+        std::snprintf(detail, sizeof detail, "%08d", KURDAT);
+        ERRHDL(PWAY, "PFRACT", "I", "405", detail);
+    }
+}
+
+void FTERM() { FOPT = terms::FTERM(PHEE); }
+
+void MEANDR(double UEF, double SVEF, double& FRAN) {
+    const terms::Meander m = terms::MEANDR(UEF, SVEF, DISTR, LOWWIND2, FRANMAX);
+    FRAN = m.FRAN;
+    if (DBGMODEL) {
+        FileUnit& d = unit(UNIT_MODDBG);
+        char values[256];
+        std::snprintf(values, sizeof values, " %.8g %.8g %.8g %.8g %.8g %.8g %.8g %.8g %.8g", SVEF,
+                      UEF, m.UMEAN, DISTR, m.TTRAV, m.TRAN, m.TOTKIN, m.SIGRAN, m.FRAN);
+        d.write(" SVEF, UEF, UMEAN, DISTR, TTRAV, TRAN, TOTKIN, SIGRAN, FRAN" + std::string(values));
+        d.write(" ");
+    }
+}
+
+void FYPLM(double SY, double& FYOUT) { FYOUT = terms::FYPLM(SY, YDIST); }
+
+void FYPAN(double& FYOUT) { FYOUT = terms::FYPAN(DISTR); }
+
+void DECAY(double XARG) {
+    const char urb = URBFLAG.allocated() && ISRC >= 1 && ISRC <= URBFLAG.extent(1) ? URBFLAG(ISRC)
+                                                                                    : 'N';
+    const terms::Decay d = terms::DECAY(
+        {XARG, DFAULT, URBANOPT, POLLUTID, urb, DCAYCOEF, STABFLG, HS_CUR, ZI, UEFF, UEFFD});
+    DECAYF = d.DECAYF;
+    if (DFAULT) DCAYCOEF = d.DCAYCOEF;
+}
+
+// ---- Effective heights and centroid -------------------------------------------
+
+void CENTROID(double XARG) {
+    switch (current_plume_case()) {
+        case PlumeCase::Convective: {
+            const double x = std::max(XARG, 1.0);
+            ZINTERP = is_point_type(SRCTYP(ISRC))
+                          ? std::min(HSTIP + prise::CBLPRD(x, FB, FM, URISE), ZI)
+                          : HSTIP;
+            if (x < XBLEND) {
+                HCOM = ZINTERP;
+            } else if (x >= XWELLMIX) {
+                HCOM = ZWELLMIX;
+            } else {
+                const double h0 = std::min(HSTIP + RISEBLND, ZI);
+                HCOM = h0 + (x - XBLEND) / (XWELLMIX - XBLEND) * (ZWELLMIX - h0);
+            }
+            SFCPLUME = HCOM < 0.1 * ZI;
+            break;
+        }
+        case PlumeCase::Stable:
+            if (CONVFLG) SFCPLUME = false;
+            HCOM = HSTIP;
+            break;
+        case PlumeCase::None:
+            break;
+    }
+}
+
+void HEFF(double XARG) {
+    switch (current_plume_case()) {
+        case PlumeCase::Stable:
+            HESTB = std::max(0.0, HSTIP + RISESTB);
+            break;
+        case PlumeCase::Convective: {
+            const double w = CONVVEL;
+            const double h1 = HSTIP + RISEDIR;
+            HEDUP = h1 + AUP * w * XARG / UEFFD;
+            HEDDN = h1 + ADN * w * XARG / UEFFD;
+            HEIUP = h1 - RISEIND + AUP * w * XARG / UEFFI;
+            HEIDN = h1 - RISEIND + ADN * w * XARG / UEFFI;
+            HEPEN = HSTIP + RISEPEN;
+            break;
+        }
+        case PlumeCase::None:
+            break;
+    }
+}
+
+void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOUT) {
+    const int j = [&] {
+        int k = 0;
+        LOCATE(GLEVHT, 1, NGLEVHT, HEARG, k);
+        return k;
+    }();
+    const WindTurbulence m =
+        met_minima(profile_at(GPWS, j, HEARG), profile_at(GPSV, j, HEARG),
+                   profile_at(GPSW, j, HEARG), run_minima_options());
+    const double tg = profile_at(GPTG, j, HEARG);
+    const double pt = profile_at(GPPT, j, HEARG);
+    const double u = m.u;
+    const double sw = m.sw;
+    SZSFC = STABFLG ? (CSQRT2 / CSQRTPI) * FRICVEL * std::pow(1.0 + 0.7 * XARG / MOLEN, -ONETHIRD) *
+                          XARG / u
+                    : 0.0;
+    // A gradient at or below 0 (a neutral or unstable layer above a release at
+    // or above ZI) has no buoyancy frequency: the floor applies.
+    const double n = tg > 0.0 ? std::sqrt(GRAVITY * tg / pt) : 0.0;
+    const double t = XARG / u;
+    double sze = sw * t /
+                 std::sqrt(1.0 + sw * t *
+                                     (std::max(n, MIN_BVFREQ) / (0.54 * sw) +
+                                      1.0 / (0.72 * std::max({HS_CUR, HEARG, 1.0e-4}))));
+    if (HEARG < ZI) {
+        const double a = std::min(HEARG / ZI, 1.0);
+        sze = sze * a + SZSFC * (1.0 - a);
+    }
+    const double h = HEARG + LAYER_SIGMAS * std::sqrt(sze * sze + SZB1 * SZB1 + SZB2 * SZB2);
+    HSBLOUT = URBLAYON && ZI > HEARG ? ZI : std::max(ZI, h);
+}
+
+// ---- Plume value at a height ----------------------------------------------------
+
+void CPLUME(double ZARG, double& COUT) {
+    ZEVAL = ZARG;
+    if (current_plume_case() != PlumeCase::Convective) {
+        const double h = std::max(0.0, HESTB - ZSETTLE);
+        if (ZARG <= ZREFSTB) {
+            VRTSBL(SZTOT, h, ZREFSTB);
+        } else {
+            VRTSBN(SZTOT, h);
+        }
+        COUT = QHOUR / UEFF * FYPLUME * FZPLUME;
+        return;
+    }
+    if (PENFRAC < 1.0 && ZARG <= ZI) {
+        VRTCBL(HEDUP - ZSETTLE, HEDDN - ZSETTLE, SZTOTD1, SZTOTD2, 1.0);
+        FZDIR = FZPLUME;
+        VRTCBL(HEIUP - ZSETTLE, HEIDN - ZSETTLE, SZTOTN1, SZTOTN2, -1.0);
+        FZIND = FZPLUME;
+    } else {
+        FZDIR = FZIND = 0.0;
+    }
+    const double cdir = FYDIR * FZDIR / UEFFD + FYIND * FZIND / UEFFI;
+    if (PENFRAC > 0.0) {
+        const double h = std::max(0.0, HEPEN - ZSETTLE);
+        if (ZREFPEN >= ZARG) {
+            VRTSBL(SZTOT3, h, ZREFPEN);
+        } else {
+            VRTSBN(SZTOT3, h);
+        }
+        FZPEN = FZPLUME;
+        const double cpen = QHOUR * PENFRAC * FYPEN * FZPEN / UEFF3;
+        COUT = PENFRAC < 1.0 ? QHOUR * (1.0 - PENFRAC) * cdir + cpen : cpen;
+    } else {
+        FZPEN = 0.0;
+        ZREFPEN = 0.0;
+        COUT = QHOUR * cdir;
+    }
+}
+
+// ---- Values per output type -------------------------------------------------------
+
+namespace {
+
+// The two plume states at a receptor height (the horizontal state at zwrap,
+// the terrain-following state at zlift), weighted by FOPT.
+double weighted_states(double zwrap, double zlift) {
+    if (FOPT == 0.0) {
+        CWRAP = 0.0;
+    } else {
+        CPLUME(zwrap, CWRAP);
+    }
+    if (ZRECBASE == RECZFLAG) {
+        CLIFT = CWRAP;
+    } else if (FOPT == 1.0) {
+        CLIFT = 0.0;
+    } else {
+        CPLUME(zlift, CLIFT);
+    }
+    return FOPT * CWRAP + (1.0 - FOPT) * CLIFT;
+}
+
+void debug_line(FileUnit& d, std::string_view label, double v) {
+    fmt_write(d, "(A,G16.8)", std::string(label), v);
+}
+
+}  // namespace
+
+void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double> KOROUT) {
+    const double conc_states = weighted_states(ZRECBASE, RECZFLAG);
+    const double cwrap = CWRAP;
+    const double clift = CLIFT;
+    DECAY(XARG);
+
+    double dry = 0.0;
+    if (DEPOS || DDEP) {
+        dry = DECAYF * weighted_states(ZRECBASE - RECZFLAG + ZRDEP, ZRDEP);
+    }
+    double wet = 0.0;
+    if ((DEPOS || WDEP) && PRATE > 0.0) {
+        if (KITER == 0) {
+            wet = ADJ * GSCVRT;
+        } else if (ZSUBP > 0.0) {
+            wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
+        }
+    }
+    const double lateral = current_plume_case() != PlumeCase::Convective
+                               ? FYPLUME / UEFF
+                               : (1.0 - PENFRAC) * FYPLUME / UEFFD + PENFRAC * FYPEN / UEFF3;
+
+    FileUnit* dbg = DBGMODEL ? &unit(UNIT_MODDBG) : nullptr;
+    int t = 0;
+    if (CONC) {
+        ++t;
+        ITYP = t;
+        KOROUT[static_cast<std::size_t>(t - 1)] = ADJ * EMIFAC(t) * conc_states * DECAYF;
+        if (dbg) {
+            dbg->write("");
+            fmt_write(*dbg, "('ITYP = ',I2,' - CONC:')", t);
+            dbg->write(
+                "KOROUT(ITYP) = ADJ * EMIFAC(ITYP) * (FOPT * CWRAP + (1.0 -FOPT) * CLIFT) * D");
+            debug_line(*dbg, " ADJ   = ", ADJ);
+            debug_line(*dbg, " FOPT  = ", FOPT);
+            debug_line(*dbg, " CWRAP = ", cwrap);
+            debug_line(*dbg, " CLIFT = ", clift);
+            debug_line(*dbg, " D     = ", DECAYF);
+            debug_line(*dbg, " KOROUT(ITYP) = ", KOROUT[static_cast<std::size_t>(t - 1)]);
+            dbg->write("");
+        }
+    }
+    if (DEPOS) {
+        ++t;
+        ITYP = t;
+        const double v = EMIFAC(t) * (ADJ * VDINP * dry + QHOUR * wet * lateral);
+        KOROUT[static_cast<std::size_t>(t - 1)] = v;
+        if (dbg) {
+            dbg->write("");
+            fmt_write(*dbg, "('ITYP = ',I2,' - DEPOS:')", t);
+            debug_line(*dbg, " ADJ     = ", ADJ);
+            debug_line(*dbg, " VDINP   = ", VDINP);
+            debug_line(*dbg, " DRYFLUX = ", dry);
+            debug_line(*dbg, " WETFLUX = ", wet);
+            debug_line(*dbg, " KOROUT(ITYP) = ", v);
+            dbg->write("");
+        }
+    }
+    if (DDEP) {
+        ++t;
+        ITYP = t;
+        const double v = EMIFAC(t) * ADJ * VDINP * dry;
+        KOROUT[static_cast<std::size_t>(t - 1)] = v;
+        if (dbg) {
+            dbg->write("");
+            fmt_write(*dbg, "('ITYP = ',I2,' - DDEP:')", t);
+            debug_line(*dbg, " ADJ     = ", ADJ);
+            debug_line(*dbg, " VDINP   = ", VDINP);
+            debug_line(*dbg, " DRYFLUX = ", dry);
+            debug_line(*dbg, " KOROUT(ITYP) = ", v);
+            dbg->write("");
+        }
+    }
+    if (WDEP) {
+        ++t;
+        ITYP = t;
+        const double v = EMIFAC(t) * QHOUR * wet * lateral;
+        KOROUT[static_cast<std::size_t>(t - 1)] = v;
+        if (dbg) {
+            dbg->write("");
+            fmt_write(*dbg, "('ITYP = ',I2,' - WDEP:')", t);
+            debug_line(*dbg, " ADJ     = ", ADJ);
+            debug_line(*dbg, " ZSUBP   = ", ZSUBP);
+            debug_line(*dbg, " PRATE   = ", PRATE);
+            debug_line(*dbg, " WETFLUX = ", wet);
+            debug_line(*dbg, " KOROUT(ITYP) = ", v);
+            dbg->write("");
+        }
+    }
+}
+
+// ---- The plume at a receptor --------------------------------------------------------
+
+namespace {
+
+void debug_heading(bool coherent) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    if (coherent) {
+        d.write("");
+        d.write("");
+        d.write("SRCID: " + std::string(std::string_view(SRCID(ISRC)).substr(0, 8)));
+        d.write("COHERENT PLUME COMPONENT");
+    } else {
+        d.write("");
+        d.write("");
+        d.write("MEANDER COMPONENT");
+    }
+    d.write("     Initial effective parameters for stable or direct convective plume:");
+    d.write("");
+    fmt_write(d, "(5X,'Ueff = ',F7.2,' m/s; SVeff = ',F7.2,' m/s; SWeff = ',F7.2,' m/s.')", USCAL,
+              SIGV, SIGW);
+}
+
+// Lateral term of one plume of total sigma-y sytot; f the meander fraction of
+// the effective-sigma option.
+double lateral_term(bool coherent, double sytot, double xarg, double f) {
+    double fy = 0.0;
+    if (!coherent) {
+        FYPAN(fy);
+    } else if (EFFSIGY) {
+        const double syeff = 1.0 / (f / (CSQRT2PI * xarg) + (1.0 - f) / sytot);
+        if (std::abs(YDIST) <= 4.0 * syeff) FYPLM(syeff, fy);
+    } else {
+        FYPLM(sytot, fy);
+    }
+    return fy;
+}
+
+}  // namespace
+
+void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
+    std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
+    if (XARG < 1.0 || DISTR > DISTLIMIT) return;
+    const PlumeCase pc = current_plume_case();
+    if (pc == PlumeCase::None) return;
+    const bool convective = pc == PlumeCase::Convective;
+
+    // Depletion is not modelled yet: every factor is 1.
+    GASDRYDEPL = GASWETDEPL = 1.0;
+    for (int i = 1; i <= NPD_CUR; ++i) CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
+
+    UEFF = USCAL;
+    SVEFF = SIGV;
+    SWEFF = SIGW;
+    TGEFF = DTHDZ;
+    if (convective) {
+        UEFFD = UEFFI = UEFF3 = USCAL;
+        SVEFFD = SVEFFI = SVEFF3 = SIGV;
+        SWEFFD = SWEFFI = SWEFF3 = SIGW;
+        TGEFFPEN = DTHDZ;
+    }
+    if (DBGMODEL) debug_heading(COHERENT);
+
+    CENTROID(std::max(XARG, 1.0));
+    DELTAH(XARG);
+    if (convective) PDF();
+    HEFF(XARG);
+    IBLVAL(XARG);
+    if (convective) {
+        PDF();
+        HEFF(XARG);
+    }
+    PDIS(XARG);
+
+    double f = 0.0;
+    if (COHERENT && EFFSIGY) {
+        if (!convective) {
+            MEANDR(UEFF, SVEFF, f);
+        } else {
+            MEANDR(UEFFD, SVEFFD, f);
+            if (PENFRAC > 0.0) {
+                double f3 = 0.0;
+                MEANDR(UEFF3, SVEFF3, f3);
+                f = PENFRAC * f3 + (1.0 - PENFRAC) * f;
+            }
+        }
+    }
+    FYPLUME = lateral_term(COHERENT, SYTOT, XARG, f);
+    FYDIR = FYIND = FYPLUME;
+    FYPEN = convective && PENFRAC > 0.0 ? lateral_term(COHERENT, SYTOT3, XARG, f) : 0.0;
+    if (FYPLUME == 0.0 && FYPEN == 0.0) return;
+
+    if (NPD_CUR == 0) {
+        ZSETTLE = 0.0;
+        const double adj = GASDRYDEPL * GASWETDEPL;
+        if (!convective) {
+            REFL_HT(HESTB, XARG, SZBUOY, 0.0, ZREFSTB);
+        } else {
+            ZREFSTB = 0.0;
+        }
+        if (convective && PENFRAC > 0.0) {
+            REFL_HT(HEPEN, XARG, SZBUOY3, 0.0, ZREFPEN);
+        } else {
+            ZREFPEN = 0.0;
+        }
+        CRITDS(HESTB);
+        PFRACT(HESTB);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
+        return;
+    }
+
+    std::array<double, 4> work{};
+    const std::span<double> w(work.data(), KOROUT.size());
+    for (int i = 1; i <= NPD_CUR; ++i) {
+        ZSETTLE = XARG / USCAL * CATGRAV(i);
+        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
+        if (!convective) {
+            HESETL = std::max(0.0, HESTB - ZSETTLE);
+            REFL_HT(HESETL, XARG, SZBUOY, 0.0, ZREFSTB);
+        } else {
+            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
+            ZREFSTB = 0.0;
+        }
+        if (convective && PENFRAC > 0.0) {
+            HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
+            double zref = 0.0;
+            REFL_HT(HEPSETL, XARG, SZBUOY3, 0.0, zref);
+            ZREFPEN = std::max(ZI, zref);
+        } else {
+            ZREFPEN = 0.0;
+        }
+        CRITDS(HESETL);
+        PFRACT(HESETL);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
+        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
+    }
+}
+
+}  // namespace korvan

@@ -1,0 +1,59 @@
+// The plume of a point or volume source at the current receptor, and the
+// record-reading forms of the plume-rise and terrain/meander/decay formulas
+// that the drivers and the plume evaluation call.
+#pragma once
+
+#include <span>
+
+namespace korvan {
+
+// ---- Plume rise on the working source's records ----------------------------
+
+// Buoyancy and momentum fluxes FB, FM and the absolute exit temperature of the
+// working source; returns the exit velocity that stack-tip downwash uses.
+double FLUXES();
+// Final rise DHFINAL and its distance XFINAL from the current rise meteorology.
+void DISTF();
+// Plume rise at distance X: RISESTB, or RISEDIR, RISEIND and RISEPEN.
+void DELTAH(double X);
+
+// ---- Terrain, meander and decay on the receptor's records ------------------
+
+// Dividing-streamline height HCRIT for the plume height HEARG.
+void CRITDS(double HEARG);
+// PHEE for the plume height HEARG; I405 when it exceeds 1.01 (not on replay).
+void PFRACT(double HEARG);
+// FOPT from PHEE.
+void FTERM();
+// Meander fraction at DISTR for the effective wind UEF and sigma-v SVEF.
+void MEANDR(double UEF, double SVEF, double& FRAN);
+// Lateral term of the coherent plume of sigma-y SY at YDIST.
+void FYPLM(double SY, double& FYOUT);
+// Lateral term of the random plume at DISTR.
+void FYPAN(double& FYOUT);
+// Decay factor DECAYF at distance XARG; under DFAULT the coefficient used is
+// stored in DCAYCOEF.
+void DECAY(double XARG);
+
+// ---- The plume at a receptor ------------------------------------------------
+
+// Values per output type (CONC, DEPOS, DDEP, WDEP of the selected types) of
+// the working source at the current receptor, evaluated at distance XARG as
+// the coherent (COHERENT true) or the random plume. KOROUT holds NUMOTYP
+// elements.
+void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT);
+// Values per output type from the plume state the caller prepared; ADJ the
+// factor on every output, VDINP the dry deposition velocity, KITER the
+// particle category (0 for a gas).
+void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double> KOROUT);
+// Plume value at ZARG above the source base, before the unit factor.
+void CPLUME(double ZARG, double& COUT);
+// Effective plume heights at distance XARG.
+void HEFF(double XARG);
+// Centre-of-mass height HCOM, ZINTERP and SFCPLUME at distance XARG.
+void CENTROID(double XARG);
+// Reflecting height of the stable plume of height HEARG at XARG, with the
+// further sigma-z parts SZB1 and SZB2; also stores the surface term in SZSFC.
+void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOUT);
+
+}  // namespace korvan

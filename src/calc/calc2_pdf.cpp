@@ -1,0 +1,150 @@
+// Convective velocity distribution and the vertical terms of the plumes.
+#include "calc/calc2_pdf.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "main/modules.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr double BRANCH_RATIO = 2.0;  // spread over mean velocity of each branch
+constexpr int MAX_IMAGES_SINGLE = 100;
+constexpr int MAX_IMAGES_CONVECTIVE = 1000;
+constexpr double TOL_ABOVE = 1.0e-6;   // image sums above the ground
+constexpr double TOL_GROUND = 5.0e-7;  // image sums at the ground
+
+// exp(a), taken as 0 at or below the exponent floor.
+double gexp(double a) {
+    return a > EXPFLOOR ? std::exp(a) : 0.0;
+}
+
+}  // namespace
+
+ConvectivePdf convective_pdf(double w, double zi, double sw, double hcom, bool sfcplume) {
+    ConvectivePdf p{};
+    const double w3 = sfcplume ? 1.25 * (hcom / zi) * w * w * w : 0.125 * w * w * w;
+    p.skew = w3 / (sw * sw * sw);
+    p.r = BRANCH_RATIO;
+    p.alpha = (1.0 + p.r * p.r) / (1.0 + 3.0 * p.r * p.r);
+    p.beta = 1.0 + p.r * p.r;
+    const double root = std::sqrt(p.alpha * p.alpha * p.skew * p.skew + 4.0 / p.beta);
+    p.aup = 0.5 * (sw / w) * (p.alpha * p.skew + root);
+    p.adn = 0.5 * (sw / w) * (p.alpha * p.skew - root);
+    p.bup = p.r * p.aup;
+    p.bdn = -p.r * p.adn;
+    p.lamup = p.adn / (p.adn - p.aup);
+    p.lamdn = 1.0 - p.lamup;
+    return p;
+}
+
+double vertical_ground(double sz, double he, double z) {
+    const double c = -0.5 / (sz * sz);
+    double fz = 0.0;
+    if (z != 0.0) {
+        const double h = std::max(he, he - z);
+        fz = gexp(c * (z - h) * (z - h)) + gexp(c * (z + h) * (z + h));
+    } else {
+        fz = 2.0 * gexp(c * he * he);
+    }
+    return fz / (CSQRT2PI * sz);
+}
+
+double vertical_lid(double sz, double he, double zlid, double z) {
+    const double c = -0.5 / (sz * sz);
+    double fz = 0.0;
+    if (z > zlid) {
+        fz = 0.0;
+    } else if (z != 0.0) {
+        const double h = std::max(he, he - z);
+        const double l = std::max(zlid, zlid - z);
+        const double a = z - h;
+        const double b = z + h;
+        double images = 0.0;
+        for (int i = 1; i <= MAX_IMAGES_SINGLE; ++i) {
+            const double t = 2.0 * i * l;
+            const double term = gexp(c * (b - t) * (b - t)) + gexp(c * (a - t) * (a - t)) +
+                                gexp(c * (a + t) * (a + t)) + gexp(c * (t + b) * (t + b));
+            images += term;
+            if (std::fabs(term) <= TOL_ABOVE * std::fabs(images)) break;
+        }
+        fz = gexp(c * a * a) + gexp(c * b * b) + images;
+    } else {
+        double images = 0.0;
+        for (int i = 1; i <= MAX_IMAGES_SINGLE; ++i) {
+            const double t = 2.0 * i * zlid;
+            const double term = gexp(c * (t - he) * (t - he)) + gexp(c * (t + he) * (t + he));
+            images += term;
+            if (std::fabs(term) <= TOL_GROUND * std::fabs(images)) break;
+        }
+        fz = 2.0 * (gexp(c * he * he) + images);
+    }
+    return fz / (CSQRT2PI * sz);
+}
+
+double vertical_convective(double he1, double he2, double sz1, double sz2, double fact, double z,
+                           double zi, double lamup, double lamdn) {
+    const double c1 = -0.5 / (sz1 * sz1);
+    const double c2 = -0.5 / (sz2 * sz2);
+    const double p1 = lamup / sz1;
+    const double p2 = lamdn / sz2;
+    const int first = fact < 0.0 ? 1 : 0;
+    double fz = 0.0;
+    if (std::fabs(z) < 1.0e-10) {
+        double sum = 0.0;
+        for (int i = first; i <= MAX_IMAGES_CONVECTIVE; ++i) {
+            const double d = 2.0 * i * zi * fact;
+            const double term =
+                p1 * gexp(c1 * (he1 + d) * (he1 + d)) + p2 * gexp(c2 * (he2 + d) * (he2 + d));
+            sum += term;
+            if (std::fabs(term) <= TOL_GROUND * std::fabs(sum)) break;
+        }
+        fz = 2.0 * sum;
+    } else if (z <= zi) {
+        const double h1 = std::max(he1, he1 - z);
+        const double h2 = std::max(he2, he2 - z);
+        const double d0 = std::max(zi, zi - z) * fact;
+        double sum = 0.0;
+        for (int i = first; i <= MAX_IMAGES_CONVECTIVE; ++i) {
+            const double v1 = h1 + 2.0 * i * d0;
+            const double v2 = h2 + 2.0 * i * d0;
+            const double term =
+                p1 * (gexp(c1 * (z - v1) * (z - v1)) + gexp(c1 * (v1 + z) * (v1 + z))) +
+                p2 * (gexp(c2 * (z - v2) * (z - v2)) + gexp(c2 * (v2 + z) * (v2 + z)));
+            sum += term;
+            if (std::fabs(term) <= TOL_ABOVE * std::fabs(sum)) break;
+        }
+        fz = sum;
+    }
+    return fz / CSQRT2PI;
+}
+
+void PDF() {
+    const ConvectivePdf p = convective_pdf(CONVVEL, ZI, SWEFFD, HCOM, SFCPLUME);
+    SKEW = p.skew;
+    PDFR = p.r;
+    PDFALPHA = p.alpha;
+    PDFBETA = p.beta;
+    AUP = p.aup;
+    ADN = p.adn;
+    BUP = p.bup;
+    BDN = p.bdn;
+    LAMUP = p.lamup;
+    LAMDN = p.lamdn;
+}
+
+void VRTSBL(double SZARG, double HEARG, double ZIARG) {
+    FZPLUME = vertical_lid(SZARG, HEARG, ZIARG, ZEVAL);
+}
+
+void VRTSBN(double SZARG, double HEARG) {
+    FZPLUME = vertical_ground(SZARG, HEARG, ZEVAL);
+}
+
+void VRTCBL(double HE1, double HE2, double SZ1, double SZ2, double FACT) {
+    FZPLUME = vertical_convective(HE1, HE2, SZ1, SZ2, FACT, ZEVAL, ZI, LAMUP, LAMDN);
+}
+
+}  // namespace korvan

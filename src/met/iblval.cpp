@@ -1,0 +1,368 @@
+// Stack-height and effective meteorology of the current source.
+#include "met/iblval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "calc/calc1.h"
+#include "calc/sigmas.h"
+#include "common/fixed_format.h"
+#include "common/text.h"
+#include "common/units.h"
+#include "main/modules.h"
+#include "met/gridsearch.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr double GRAVITY = 9.80616;     // m/s2
+constexpr double DRY_LAPSE = 0.00977;   // dry-adiabatic lapse rate (K/m)
+constexpr double MIN_BVFREQ = 1.0e-10;  // 1/s
+constexpr double MIN_SIGW = 0.02;       // m/s
+constexpr double LAYER_SIGMAS = 2.15;   // half-depth of the layer in sigma-z
+constexpr double SURFACE_LAYER = 5.0;   // plumes and receptors below average over 0-5 m
+
+int grid_interval(double z) {
+    int j = 0;
+    LOCATE(GLEVHT, 1, NGLEVHT, z, j);
+    return j;
+}
+
+// ---- Debug listing of the effective values ----------------------------------
+
+void debug_values(std::string_view tag, double u, double sv, double sw) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    const std::string layout = "(5X,'U" + std::string(tag) + " = ',F7.2,' m/s; SV" +
+                               std::string(tag) + " = ',F7.2,' m/s; SW" + std::string(tag) +
+                               " = ',F7.2,' m/s.')";
+    fmt_write(d, layout, u, sv, sw);
+    d.write("");
+}
+
+void debug_initial(std::string_view plume, std::string_view tag, double u, double sv, double sw) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    d.write("     Initial effective parameters for the " + std::string(plume) + " plume:");
+    d.write("");
+    debug_values(tag, u, sv, sw);
+}
+
+void debug_layer(std::string_view title, std::string_view plume, std::string_view tag, double h,
+                 double s, double r, const Layer& l, double u, double sv, double sw) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    fmt_write(d, "(5X,A,' plume calculation for receptor # ',I3)", title, IREC);
+    d.write("");
+    fmt_write(d,
+              "(5X,'Height of plume center of mass = ',F6.1,' m; Sigma-z estimate = ',F11.1,"
+              "' m; Receptor height = ',F6.1,' m; ')",
+              h, s, r);
+    fmt_write(d,
+              "(5X,'New effective parameters are averaged between ',F6.1,' and ',F6.1,"
+              "' meters.')",
+              l.zbot, l.ztop);
+    d.write("");
+    d.write("     Effective parameters for " + std::string(plume) + " plume:");
+    d.write("");
+    debug_values(tag, u, sv, sw);
+}
+
+// Sigma-z estimate of the current source type at distance x.
+void sigma_z_estimate(double x) {
+    const std::string_view type = SRCTYP(ISRC);
+    if (type.substr(0, 5) == "POINT") {
+        PDIS(x);
+    } else if (text_eq(type, "VOLUME")) {
+        VDIS(x);
+    } else {
+        ADISZ(x);
+    }
+}
+
+}  // namespace
+
+PlumeCase plume_case(bool stable_hour, bool convective_hour, double hs, double zi) {
+    if (stable_hour || (convective_hour && hs >= zi)) return PlumeCase::Stable;
+    if (convective_hour) return PlumeCase::Convective;
+    return PlumeCase::None;
+}
+
+PlumeCase current_plume_case() {
+    return plume_case(STABFLG, CONVFLG, HS_CUR, ZI);
+}
+
+WindTurbulence met_minima(double u, double sv, double sw, const MinimaOptions& o) {
+    WindTurbulence r{u, sv, sw, sv};
+    r.sw = std::max(sw, MIN_SIGW);
+    r.sv = std::max(r.sv0, std::max(o.svmin, 0.05 * u));
+    if (o.vectorws && o.lowwind) {
+        r.u = std::max(std::sqrt(2.0 * r.sv0 * r.sv0 + u * u), o.wsmin);
+    } else if (o.vectorws) {
+        r.u = std::sqrt(2.0 * r.sv * r.sv + u * u);
+    } else {
+        r.u = std::max(u, o.wsmin);
+    }
+    return r;
+}
+
+MinimaOptions run_minima_options() {
+    return MinimaOptions{SVMIN, WSMIN, VECTORWS, LOWWIND1 || LOWWIND2};
+}
+
+int release_height_interval(double hs) {
+    int j = 0;
+    LOCATE(GLEVHT, 1, HS_GRID_TOP, hs, j);
+    return j;
+}
+
+double profile_at(const Array<double>& p, int j, double z) {
+    if (j <= 0) return p(1);
+    double y = 0.0;
+    GINTRP(GLEVHT(j), p(j), GLEVHT(j + 1), p(j + 1), z, y);
+    return y;
+}
+
+double grid_value(const Array<double>& p, double z) {
+    return profile_at(p, grid_interval(z), z);
+}
+
+double direction_at(const Array<double>& wd, int j, double z) {
+    double w = wd(1);
+    if (j >= 1) {
+        const double wd1 = wd(j);
+        double wd2 = wd(j + 1);
+        if (wd2 - wd1 < -180.0) {
+            wd2 += 360.0;
+        } else if (wd2 - wd1 > 180.0) {
+            wd2 -= 360.0;
+        }
+        if (wd1 == wd2) {
+            w = wd1;
+        } else {
+            GINTRP(GLEVHT(j), wd1, GLEVHT(j + 1), wd2, z, w);
+        }
+    }
+    if (w > 360.0) {
+        w -= 360.0;
+    } else if (w <= 0.0) {
+        w += 360.0;
+    }
+    return w;
+}
+
+FlowSector flow_sector(double wdir) {
+    FlowSector f{wdir - 180.0, 0};
+    if (f.flowvec < 0.0) f.flowvec += 360.0;
+    f.ifv = static_cast<int>(0.1 * f.flowvec + 0.4999);
+    if (f.ifv == 0) f.ifv = 36;
+    return f;
+}
+
+double stack_bvfreq(double dthdz, double ptstk, bool stable_release) {
+    double n = MIN_BVFREQ;
+    if (dthdz > 0.0 && stable_release) n = std::sqrt(GRAVITY * dthdz / ptstk);
+    return std::max(MIN_BVFREQ, n);
+}
+
+Layer stable_layer(double h, double s, double r) {
+    if (h <= SURFACE_LAYER && r <= SURFACE_LAYER) return {0.0, SURFACE_LAYER};
+    if (r < h) return {std::max(h - LAYER_SIGMAS * s, r), h};
+    return {h, std::min(h + LAYER_SIGMAS * s, r)};
+}
+
+Layer penetrated_layer(double h, double s, double r) {
+    if (h > r) return {std::max(h - LAYER_SIGMAS * s, r), h};
+    return {h, std::min(h + LAYER_SIGMAS * s, r)};
+}
+
+Layer direct_layer(double h, double s, double r, double zi) {
+    if (h <= SURFACE_LAYER && r <= SURFACE_LAYER) return {0.0, std::min(SURFACE_LAYER, zi)};
+    if (h > r) return {std::max(h - LAYER_SIGMAS * s, r), std::min(h, zi)};
+    return {h, std::min(std::min(h + LAYER_SIGMAS * s, r), zi)};
+}
+
+double layer_mean(const Array<double>& p, Layer& layer) {
+    int ndxbot = std::min(grid_interval(layer.zbot) + 1, NGLEVHT);
+    int ndxtop = std::min(grid_interval(layer.ztop), NGLEVHT - 1);
+    double value = 0.0;
+    ANYAVG(NGLEVHT, GLEVHT, p, layer.zbot, ndxbot, layer.ztop, ndxtop, value);
+    return value;
+}
+
+void METINI() {
+    const MinimaOptions opts = run_minima_options();
+    const double hs = HS_CUR;
+    // The interval of the working release height: hourly release heights and
+    // open pits (released at 0 m) differ from the height of the set-up check.
+    const int j = release_height_interval(hs);
+    const double sv = profile_at(GPSV, j, hs);
+    const double sw = profile_at(GPSW, j, hs);
+    const double ws = profile_at(GPWS, j, hs);
+    DTHDZ = profile_at(GPTG, j, hs);
+    PTSTK = profile_at(GPPT, j, hs);
+    WDIR = direction_at(GPWD, j, hs);
+
+    const WindTurbulence m = met_minima(ws, sv, sw, opts);
+    USCAL = m.u;
+    SIGV = m.sv;
+    SIGW = m.sw;
+
+    if (!CALMFLG && !MISSFLG) {
+        SINWD = std::sin(WDIR * DEG2RAD);
+        COSWD = std::cos(WDIR * DEG2RAD);
+        const FlowSector f = flow_sector(WDIR);
+        FLOWVEC = f.flowvec;
+        IFV = f.ifv;
+    }
+
+    // The hour's ambient temperature becomes that of this source's release height.
+    TA = PTSTK - DRY_LAPSE * (BASELEV + hs);
+
+    TGRISE = DTHDZ;
+    URISE = USCAL;
+    BVFREQ = stack_bvfreq(DTHDZ, PTSTK, STABFLG || (CONVFLG && hs >= ZI));
+    BVFRISE = 0.7 * BVFREQ;
+
+    UEFF = UEFFD = UEFFI = UEFF3 = USCAL;
+    SVEFF = SVEFFD = SVEFFI = SVEFF3 = SIGV;
+    SWEFF = SWEFFD = SWEFFI = SWEFF3 = SIGW;
+    TGEFF = TGEFFPEN = DTHDZ;
+
+    HCOM = hs;
+    SFCPLUME = 0.1 * ZI > hs;
+}
+
+void IBLVAL(double XARG) {
+    const PlumeCase pc = current_plume_case();
+    if (pc == PlumeCase::None) return;
+    const MinimaOptions opts = run_minima_options();
+    const bool dbg = DBGMODEL;
+
+    // 1. Initial values at the plume height.
+    if (pc == PlumeCase::Stable) {
+        ZINTERP = HESTB;
+        const int j = grid_interval(ZINTERP);
+        const double u = profile_at(GPWS, j, ZINTERP);
+        const double sv = profile_at(GPSV, j, ZINTERP);
+        const double sw = profile_at(GPSW, j, ZINTERP);
+        TGEFF = profile_at(GPTG, j, ZINTERP);
+        if (PVMRM) DISSEFF = profile_at(GPEPS, j, ZINTERP);
+        SVRAW = sv;
+        const WindTurbulence m = met_minima(u, sv, sw, opts);
+        UEFF = m.u;
+        SVEFF = m.sv;
+        SWEFF = m.sw;
+        if (dbg) debug_initial("stable", "eff", UEFF, SVEFF, SWEFF);
+    } else {
+        if (PENFRAC < 1.0) {
+            ZINTERP = HCOM;
+            const int j = grid_interval(ZINTERP);
+            const double u = profile_at(GPWS, j, ZINTERP);
+            const double sv = profile_at(GPSV, j, ZINTERP);
+            const double sw = profile_at(GPSW, j, ZINTERP);
+            if (PVMRM) DISSEFFD = profile_at(GPEPS, j, ZINTERP);
+            SVRAWD = sv;
+            const WindTurbulence m = met_minima(u, sv, sw, opts);
+            UEFFD = m.u;
+            SVEFFD = m.sv;
+            SWEFFD = m.sw;
+            if (dbg) debug_initial("direct convective", "effD", UEFFD, SVEFFD, SWEFFD);
+        }
+        if (PENFRAC > 0.0) {
+            ZINTERP = HEPEN;
+            const int j = grid_interval(ZINTERP);
+            const double u = profile_at(GPWS, j, ZINTERP);
+            const double sv = profile_at(GPSV, j, ZINTERP);
+            const double sw = profile_at(GPSW, j, ZINTERP);
+            TGEFFPEN = profile_at(GPTG, j, ZINTERP);
+            if (PVMRM) DISSEFF3 = profile_at(GPEPS, j, ZINTERP);
+            SVRAW3 = sv;
+            const WindTurbulence m = met_minima(u, sv, sw, opts);
+            UEFF3 = m.u;
+            SVEFF3 = m.sv;
+            SWEFF3 = m.sw;
+            if (dbg) {
+                fmt_write(unit(UNIT_MODDBG), "(5X,'Penetration fraction = ',F6.3)", PENFRAC);
+                debug_initial("penetrated", "eff3", UEFF3, SVEFF3, SWEFF3);
+            }
+        }
+    }
+
+    // 2. Sigma-z estimate from the initial values.
+    sigma_z_estimate(XARG);
+
+    // 3. Averages over the layer between plume and receptor.
+    const double r = ZRECBASE;
+    if (pc == PlumeCase::Stable) {
+        const double h = HESTB;
+        const double s = SZTOT;
+        HCOM = h;
+        Layer l = stable_layer(h, s, r);
+        const double u = layer_mean(GPWS, l);
+        const double sv = layer_mean(GPSV, l);
+        const double sw = layer_mean(GPSW, l);
+        TGEFF = layer_mean(GPTG, l);
+        if (PVMRM) DISSEFF = layer_mean(GPEPS, l);
+        SVRAW = sv;
+        const WindTurbulence m = met_minima(u, sv, sw, opts);
+        UEFF = m.u;
+        SVEFF = m.sv;
+        SWEFF = m.sw;
+        if (dbg) debug_layer("Stable", "stable", "eff", h, s, r, l, UEFF, SVEFF, SWEFF);
+        return;
+    }
+
+    if (PENFRAC > 0.0) {
+        const double h = HEPEN;
+        const double s = SZTOT3;
+        Layer l = penetrated_layer(h, s, r);
+        const double u = layer_mean(GPWS, l);
+        const double sv = layer_mean(GPSV, l);
+        const double sw = layer_mean(GPSW, l);
+        TGEFFPEN = layer_mean(GPTG, l);
+        if (PVMRM) DISSEFF3 = layer_mean(GPEPS, l);
+        SVRAW3 = sv;
+        const WindTurbulence m = met_minima(u, sv, sw, opts);
+        UEFF3 = m.u;
+        SVEFF3 = m.sv;
+        SWEFF3 = m.sw;
+        if (dbg) debug_layer("Penetrated", "penetrated", "eff3", h, s, r, l, UEFF3, SVEFF3, SWEFF3);
+    }
+
+    if (PENFRAC < 1.0) {
+        const double h = HCOM;
+        const double s = 0.5 * (SZTOTD1 + SZTOTD2);
+        Layer l = direct_layer(h, s, r, ZI);
+        double u = 0.0;
+        double sv = 0.0;
+        double sw = 0.0;
+        if (l.ztop > l.zbot) {
+            u = layer_mean(GPWS, l);
+            sv = layer_mean(GPSV, l);
+            sw = layer_mean(GPSW, l);
+            if (PVMRM) DISSEFFD = layer_mean(GPEPS, l);
+        } else {
+            // Plume and receptor both above the mixed layer: the values at ZI.
+            ZINTERP = ZI;
+            const int j = grid_interval(ZINTERP);
+            u = profile_at(GPWS, j, ZINTERP);
+            sv = profile_at(GPSV, j, ZINTERP);
+            sw = profile_at(GPSW, j, ZINTERP);
+            if (PVMRM) DISSEFFD = profile_at(GPEPS, j, ZINTERP);
+        }
+        SVRAWD = sv;
+        const WindTurbulence m = met_minima(u, sv, sw, opts);
+        UEFFD = m.u;
+        SVEFFD = m.sv;
+        SWEFFD = m.sw;
+        if (dbg) debug_layer("Direct", "direct", "effD", h, s, r, l, UEFFD, SVEFFD, SWEFFD);
+    }
+
+    if (ZI > HS_CUR) {
+        UEFFI = UEFFD;
+        SVEFFI = SVEFFD;
+        SWEFFI = SWEFFD;
+    }
+}
+
+}  // namespace korvan

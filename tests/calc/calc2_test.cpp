@@ -1,0 +1,209 @@
+// The point-source driver and the plume at a receptor against closed forms
+// written here: the reflected Gaussian plume on a stable hour with constant
+// profiles, the meander blend, terrain weighting and the receptor-independence
+// of each value.
+#include "calc/calc2.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "calc/calc1.h"
+#include "input/soset_fixture.h"
+#include "main/modules.h"
+
+namespace korvan {
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+class PointPlumeTest : public testing::SoTest {
+  protected:
+    void set_limits() override { NREC = 4; }
+    void SetUp() override {
+        testing::SoTest::SetUp();
+        NUMSRC = 1;
+        ISRC = 1;
+        NUMREC = NREC;
+        NUMOTYP = 1;
+        CONC = true;
+        DEPOS = DDEP = WDEP = false;
+        SRCID(1) = fixed("STK1", 12);
+        SRCTYP(1) = fixed("POINT", 8);
+        SRCX(1) = SRCY(1) = ZS(1) = 0.0;
+        QS(1) = 100.0;
+        HS(1) = 50.0;
+        TS(1) = -1.0e-5;  // at ambient temperature: no buoyancy
+        VS(1) = 0.0;
+        DS(1) = 0.1;
+        NOSTD = true;
+        ensure(HRVAL, 1);
+        ensure(KORVAL, 1);
+        ensure(PRMVAL, 1);
+        ensure(EMIFAC, 1);
+        EMIFAC(1) = 1.0;
+        // Values kept in CHI (an NO2 option with ozone) rather than summed.
+        PVMRM = true;
+        O3GAP = false;
+        CHI.deallocate();
+        ASSERT_TRUE(CHI.allocate(NREC, NSRC, 1));
+        RECLIST.deallocate();
+        ASSERT_TRUE(RECLIST.allocate(NREC));
+        NRECPROC = NREC;
+        for (int r = 1; r <= NREC; ++r) RECLIST(r) = r;
+        stable_hour();
+    }
+    void TearDown() override {
+        CHI.deallocate();
+        testing::SoTest::TearDown();
+    }
+    template <class A>
+    static void ensure(A& a, int n) {
+        if (!a.allocated()) {
+            ASSERT_TRUE(a.allocate(n));
+        }
+    }
+    // Constant profiles; the wind from the west carries the plume toward +x.
+    void stable_hour() {
+        STABFLG = true;
+        CONVFLG = false;
+        ZI = ZIMCH = 2000.0;
+        MOLEN = 100.0;
+        FRICVEL = 0.3;
+        BASELEV = 0.0;
+        GPWS.fill(3.0);
+        GPWD.fill(270.0);
+        GPSV.fill(0.5);
+        GPSW.fill(0.3);
+        GPTG.fill(0.02);
+        GPPT.fill(290.0);
+        WSBLZI = 3.0;
+        SWBLZI = 0.3;
+    }
+    void receptor(int r, double x, double y, double zelev = 0.0, double zhill = 0.0,
+                  double zflag = 0.0) {
+        XR(r) = x;
+        YR(r) = y;
+        ZELEV(r) = zelev;
+        ZHILL(r) = zhill;
+        ZFLAG(r) = zflag;
+    }
+    // The reflected Gaussian plume at (y, z) for rate q, speed u, height h.
+    static double gaussian(double q, double u, double sy, double sz, double h, double y, double z) {
+        const double fy = std::exp(-y * y / (2.0 * sy * sy)) / (std::sqrt(2.0 * PI) * sy);
+        const double fz = (std::exp(-(z - h) * (z - h) / (2.0 * sz * sz)) +
+                           std::exp(-(z + h) * (z + h) / (2.0 * sz * sz))) /
+                          (std::sqrt(2.0 * PI) * sz);
+        return q / u * fy * fz;
+    }
+    // The meander fraction of a receptor at distance r for speed u and sigma-v sv.
+    static double meander(double u, double sv, double r) {
+        const double umean = std::sqrt(u * u - 2.0 * sv * sv);
+        const double sigran = 2.0 * sv * sv + umean * umean * (1.0 - std::exp(-r / u / 86400.0));
+        return std::min(1.0, sigran / (u * u));
+    }
+};
+
+TEST_F(PointPlumeTest, StableHourIsTheReflectedGaussianPlume) {
+    LOWWIND1 = true;  // coherent plume only
+    const std::vector<std::array<double, 3>> cases = {
+        {1000.0, 0.0, 0.0}, {1000.0, 40.0, 0.0}, {3000.0, -120.0, 0.0}, {500.0, 0.0, 30.0}};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        receptor(1, cases[k][0], cases[k][1], 0.0, 0.0, cases[k][2]);
+        NRECPROC = 1;
+        PCALC();
+        // A non-buoyant release without momentum stays at the stack height.
+        EXPECT_NEAR(HESTB, 50.0, 0.05);
+        EXPECT_NEAR(UEFF, 3.0, 1e-12);
+        EXPECT_EQ(FOPT, 0.5);
+        const double c = gaussian(100.0, 3.0, SYTOT, SZTOT, HESTB, cases[k][1], cases[k][2]);
+        EXPECT_NEAR(CHI(1, 1, 1), c, 1e-9 * c) << "case " << k;
+    }
+}
+
+TEST_F(PointPlumeTest, CentrelineBlendsCoherentAndRandomPlume) {
+    receptor(1, 1500.0, 0.0);
+    NRECPROC = 1;
+    PCALC();
+    const double fran = meander(3.0, 0.5, 1500.0);
+    const double fz = 2.0 * std::exp(-HESTB * HESTB / (2.0 * SZTOT * SZTOT)) /
+                      (std::sqrt(2.0 * PI) * SZTOT);
+    const double coherent = 100.0 / 3.0 * fz / (std::sqrt(2.0 * PI) * SYTOT);
+    const double random = 100.0 / 3.0 * fz / (2.0 * PI * 1500.0);
+    const double c = fran * random + (1.0 - fran) * coherent;
+    EXPECT_NEAR(CHI(1, 1, 1), c, 1e-9 * c);
+}
+
+TEST_F(PointPlumeTest, ValueDoesNotDependOnTheReceptorsSharingTheProcess) {
+    receptor(1, 800.0, 30.0);
+    receptor(2, 2000.0, -50.0, 20.0, 60.0, 1.5);
+    receptor(3, 0.5, 0.0);  // closer than 1 m: zero
+    receptor(4, -300.0, 10.0);  // upwind: zero
+    PCALC();
+    const std::vector<double> all = {CHI(1, 1, 1), CHI(2, 1, 1), CHI(3, 1, 1), CHI(4, 1, 1)};
+    EXPECT_GT(all[0], 0.0);
+    EXPECT_GT(all[1], 0.0);
+    EXPECT_EQ(all[2], 0.0);
+    EXPECT_GE(all[3], 0.0);
+    for (int r : {2, 1, 4}) {
+        CHI.fill(0.0);
+        NRECPROC = 1;
+        RECLIST(1) = r;
+        PCALC();
+        EXPECT_EQ(CHI(r, 1, 1), all[static_cast<std::size_t>(r - 1)]) << "receptor " << r;
+    }
+}
+
+TEST_F(PointPlumeTest, HillAboveTheDividingStreamlineWeightsTheTwoStates) {
+    LOWWIND1 = true;
+    receptor(1, 1200.0, 0.0, 150.0, 200.0, 1.5);
+    NRECPROC = 1;
+    PCALC();
+    // Uniform wind and stability: the streamline lies U/N below the hill top.
+    const double n = std::sqrt(9.80616 * 0.02 / 290.0);
+    const double hcrit = 200.0 - 3.0 / n;
+    EXPECT_NEAR(HCRIT, hcrit, 1e-6 * hcrit);
+    const double r = std::sqrt(2.0) * SZTOT;
+    const double phee = 0.5 * (std::erf((hcrit - HESTB) / r) + std::erf((hcrit + HESTB) / r));
+    EXPECT_NEAR(PHEE, phee, 1e-6);
+    const double fopt = 0.5 * (1.0 + phee);
+    const double c = fopt * gaussian(100.0, 3.0, SYTOT, SZTOT, HESTB, 0.0, 151.5) +
+                     (1.0 - fopt) * gaussian(100.0, 3.0, SYTOT, SZTOT, HESTB, 0.0, 1.5);
+    EXPECT_NEAR(CHI(1, 1, 1), c, 1e-5 * c);
+}
+
+TEST_F(PointPlumeTest, ConvectivePlumeFarDownwindIsWellMixed) {
+    LOWWIND1 = true;
+    STABFLG = false;
+    CONVFLG = true;
+    ZI = 500.0;
+    ZIMCH = 400.0;
+    MOLEN = -30.0;
+    CONVVEL = 1.5;
+    PTZI = 290.0;
+    PTGRADZI = 0.01;
+    GPSW.fill(0.9);
+    SWBLZI = 0.9;
+    receptor(1, 40000.0, 0.0);
+    receptor(2, 40000.0, 0.0, 0.0, 0.0, 600.0);  // above the mixed layer
+    NRECPROC = 2;
+    PCALC();
+    EXPECT_EQ(PENFRAC, 0.0);
+    const double fy = 1.0 / (std::sqrt(2.0 * PI) * SYTOT);
+    const double c = 100.0 / 3.0 * fy / 500.0;
+    EXPECT_NEAR(CHI(1, 1, 1), c, 1e-3 * c);
+    EXPECT_EQ(CHI(2, 1, 1), 0.0);
+}
+
+TEST_F(PointPlumeTest, NoEmissionNoValue) {
+    QS(1) = 0.0;
+    receptor(1, 1000.0, 0.0);
+    CHI.fill(-1.0);
+    PCALC();
+    EXPECT_EQ(CHI(1, 1, 1), -1.0);
+}
+
+}  // namespace
+}  // namespace korvan
