@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixed_format.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "main/messages.h"
