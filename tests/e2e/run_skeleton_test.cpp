@@ -10,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -649,6 +651,46 @@ TEST_F(RunSkeletonTest, HourRunOfTheMainRoadOnOneAndTwoProcesses) {
             EXPECT_EQ(text, single);
         }
     }
+}
+
+// The result pages of a report (the PERIOD/ANNUAL, high-value and maximum
+// tables and the summaries), with the version label, run date and time and
+// page numbers masked, so that pages added before them do not matter.
+std::string result_pages(const std::string& report) {
+    static const std::regex title(
+        R"(^ +\*\*\* THE (PERIOD \(|ANNUAL |SUMMARY OF |MAXIMUM |.{5} HIGHEST ))");
+    static const std::regex version(R"(VERSION .{6} \*\*\*)");
+    static const std::regex page(R"(PAGE( *)\d+$)");
+    std::vector<std::string> lines;
+    std::istringstream in(masked(report));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty() || lines[i][0] != '\f') continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && (lines[end].empty() || lines[end][0] != '\f')) ++end;
+        if (i + 6 < end && std::regex_search(lines[i + 6], title)) {
+            for (std::size_t j = i; j < end; ++j) {
+                std::string l = std::regex_replace(lines[j], version, "VERSION xxxxxx ***");
+                l = std::regex_replace(l, page, "PAGE$1nn");
+                out += l + "\n";
+            }
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
+// The main-road run's result pages against pages checked by hand; the hourly
+// values are zero until the plume model computes them.
+TEST_F(RunSkeletonTest, ResultPagesOfTheMainRoad) {
+    write_input(road_runstream());
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "main_road";
+    EXPECT_EQ(result_pages(read_text(dir_ / "korvan.out")),
+              read_text(golden / "result_pages.out"));
 }
 
 constexpr const char* kRoadAverages = "1 3 24 MONTH PERIOD";
