@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -657,10 +656,25 @@ TEST_F(RunSkeletonTest, HourRunOfTheMainRoadOnOneAndTwoProcesses) {
 // tables and the summaries), with the version label, run date and time and
 // page numbers masked, so that pages added before them do not matter.
 std::string result_pages(const std::string& report) {
-    static const std::regex title(
-        R"(^ +\*\*\* THE (PERIOD \(|ANNUAL |SUMMARY OF |MAXIMUM |.{5} HIGHEST ))");
-    static const std::regex version(R"(VERSION .{6} \*\*\*)");
-    static const std::regex page(R"(PAGE( *)\d+$)");
+    auto is_title = [](const std::string& l) {
+        const std::size_t at = l.find_first_not_of(' ');
+        if (at == 0 || at == std::string::npos || l.compare(at, 8, "*** THE ") != 0) return false;
+        const std::string rest = l.substr(at + 8);
+        for (const char* w : {"PERIOD (", "ANNUAL ", "SUMMARY OF ", "MAXIMUM "})
+            if (rest.rfind(w, 0) == 0) return true;
+        return rest.compare(5, 9, " HIGHEST ") == 0;
+    };
+    auto mask = [](std::string l) {
+        const std::size_t v = l.find(" - VERSION ");
+        if (v != std::string::npos && l.size() >= v + 17) l.replace(v + 11, 6, "xxxxxx");
+        const std::size_t p = l.rfind("PAGE");
+        if (p != std::string::npos && p + 4 < l.size() &&
+            l.find_first_not_of(" 0123456789", p + 4) == std::string::npos) {
+            const std::size_t d = l.find_first_not_of(' ', p + 4);
+            if (d != std::string::npos) l = l.substr(0, d) + "nn";
+        }
+        return l;
+    };
     std::vector<std::string> lines;
     std::istringstream in(masked(report));
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -669,12 +683,8 @@ std::string result_pages(const std::string& report) {
         if (lines[i].empty() || lines[i][0] != '\f') continue;
         std::size_t end = i + 1;
         while (end < lines.size() && (lines[end].empty() || lines[end][0] != '\f')) ++end;
-        if (i + 6 < end && std::regex_search(lines[i + 6], title)) {
-            for (std::size_t j = i; j < end; ++j) {
-                std::string l = std::regex_replace(lines[j], version, "VERSION xxxxxx ***");
-                l = std::regex_replace(l, page, "PAGE$1nn");
-                out += l + "\n";
-            }
+        if (i + 6 < end && is_title(lines[i + 6])) {
+            for (std::size_t j = i; j < end; ++j) out += mask(lines[j]) + "\n";
         }
         i = end - 1;
     }

@@ -2,7 +2,6 @@
 // down, 80 entries to a page and the odd entry on a line of its own.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,18 +33,17 @@ class MaximumTableTest : public testing::OutputTest {
             MAXTAB_REC(k, 1, 1, 1) = 1;
         }
     }
-    // The ranks on the entry lines of each page, as "left right" or "left".
+    // The ranks on the entry lines of each page, as "left right" or "left"
+    // (the rank fields end in a point at columns 6 and 73).
     std::vector<std::vector<std::string>> ranks_by_page() {
         std::vector<std::vector<std::string>> out;
-        static const std::regex rank(R"(^ +(\d+)\. |  DC +(\d+)\. )");
         for (const Page& p : report_pages()) {
             out.emplace_back();
             for (const std::string& l : p) {
-                std::string ranks;
-                for (std::sregex_iterator it(l.begin(), l.end(), rank), end; it != end; ++it)
-                    ranks += (ranks.empty() ? "" : " ") + ((*it)[1].matched ? (*it)[1].str()
-                                                                            : (*it)[2].str());
-                if (!ranks.empty()) out.back().push_back(ranks);
+                if (l.size() < 6 || l[5] != '.') continue;
+                std::string ranks(trim(l.substr(1, 4)));
+                if (l.size() > 73 && l[72] == '.') ranks += " " + std::string(trim(l.substr(68, 4)));
+                out.back().push_back(ranks);
             }
         }
         return out;
