@@ -10,5 +10,8 @@ void SHAVE() {}
 void PSTANN() {}
 void PLTANN() {}
 void PLOTFL() {}
+void SHOUT() {}
+void RANKFL() {}
+void EVEFIL() {}
 
 }  // namespace korvan

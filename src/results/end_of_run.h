@@ -16,5 +16,11 @@ void PSTANN();
 void PLTANN();
 // Writes the short-term PLOTFILE records (root).
 void PLOTFL();
+// Writes the season-by-hour file (root).
+void SHOUT();
+// Writes the RANKFILE records of output type ITYP (root).
+void RANKFL();
+// Makes the event file from the event runstream scratch file (root).
+void EVEFIL();
 
 }  // namespace korvan

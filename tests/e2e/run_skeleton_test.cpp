@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -649,6 +650,57 @@ TEST_F(RunSkeletonTest, HourRunOfTheMainRoadOnOneAndTwoProcesses) {
             EXPECT_EQ(text, single);
         }
     }
+}
+
+// The result pages of a report (the PERIOD/ANNUAL, high-value and maximum
+// tables and the summaries), with the version label, run date and time and
+// page numbers masked, so that pages added before them do not matter.
+std::string result_pages(const std::string& report) {
+    auto is_title = [](const std::string& l) {
+        const std::size_t at = l.find_first_not_of(' ');
+        if (at == 0 || at == std::string::npos || l.compare(at, 8, "*** THE ") != 0) return false;
+        const std::string rest = l.substr(at + 8);
+        for (const char* w : {"PERIOD (", "ANNUAL ", "SUMMARY OF ", "MAXIMUM "})
+            if (rest.rfind(w, 0) == 0) return true;
+        return rest.compare(5, 9, " HIGHEST ") == 0;
+    };
+    auto mask = [](std::string l) {
+        const std::size_t v = l.find(" - VERSION ");
+        if (v != std::string::npos && l.size() >= v + 17) l.replace(v + 11, 6, "xxxxxx");
+        const std::size_t p = l.rfind("PAGE");
+        if (p != std::string::npos && p + 4 < l.size() &&
+            l.find_first_not_of(" 0123456789", p + 4) == std::string::npos) {
+            const std::size_t d = l.find_first_not_of(' ', p + 4);
+            if (d != std::string::npos) l = l.substr(0, d) + "nn";
+        }
+        return l;
+    };
+    std::vector<std::string> lines;
+    std::istringstream in(masked(report));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty() || lines[i][0] != '\f') continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && (lines[end].empty() || lines[end][0] != '\f')) ++end;
+        if (i + 6 < end && is_title(lines[i + 6])) {
+            for (std::size_t j = i; j < end; ++j) out += mask(lines[j]) + "\n";
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
+// The main-road run's result pages against pages checked by hand; the hourly
+// values are zero until the plume model computes them.
+TEST_F(RunSkeletonTest, ResultPagesOfTheMainRoad) {
+    write_input(road_runstream());
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "main_road";
+    EXPECT_EQ(result_pages(read_text(dir_ / "korvan.out")),
+              read_text(golden / "result_pages.out"));
 }
 
 constexpr const char* kRoadAverages = "1 3 24 MONTH PERIOD";

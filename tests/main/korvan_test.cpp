@@ -165,6 +165,12 @@ TEST_F(MainProgramTest, MultiYearDivisionAndPeriodLimitCheck) {
     ASSERT_TRUE(SUMHNH.allocate(2, 1, 2));
     ASSERT_TRUE(ANNVAL.allocate(2, 1, 1));
     ASSERT_TRUE(SUMANN.allocate(2, 1, 1));
+    // What the result tables read of the groups, labels, receptors and ten highest values.
+    ASSERT_TRUE(GRPID.allocate(8, 1) && GRPBACK.allocate(1) && TYPLABEL.allocate(4, 6, 1) &&
+                TYPPERUNITS.allocate(40, 1) && AMXVAL.allocate(NHIANN, 1, 1) &&
+                IMCXLOC.allocate(NHIANN, 1, 1));
+    ASSERT_TRUE(XR.allocate(2) && YR.allocate(2) && ZELEV.allocate(2) && ZHILL.allocate(2) &&
+                ZFLAG.allocate(2) && RECKIND.allocate(2, 2) && RECNETID.allocate(8, 2));
     SUMHNH.fill(3.0);
     SUMANN(1, 1, 1) = 5.0;
     SUMANN(2, 1, 1) = 4.0E7;  // its average exceeds the fixed-format limit
