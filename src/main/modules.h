@@ -36,6 +36,7 @@
 #include "main/modules/psd_groups.h"
 #include "main/modules/receptor_arrays.h"
 #include "main/modules/receptor_networks.h"
+#include "main/modules/report_pages.h"
 #include "main/modules/run_files.h"
 #include "main/modules/run_flags.h"
 #include "main/modules/run_header.h"
