@@ -281,6 +281,8 @@ namespace {
 
 // The message summary of the run on the report and the summary file.
 void execution_summary() {
+    // The receptor messages of the other processes join the root's.
+    MPIMERGEMESSAGES();
     TERRST();
     HEADER(UNIT_OUT);
     fmt_write(report(), "(/,1X,'*** Message Summary : KORVAN Model Execution ***',/)");

@@ -20,6 +20,7 @@
 #include "main/message_table.h"
 #include "main/modules.h"
 #include "met/meset.h"
+#include "parallel/mpiKorvan.h"
 
 namespace korvan {
 
@@ -176,11 +177,13 @@ void ERRHDL(std::string_view pathway, std::string_view modnam, std::string_view 
         if (FATALCOUNT == FATAL_LIMIT) {
             u.write(make_record(pathway, type, "999", LINENO, "ERRHDL",
                                 "Number of Fatal Errors Has Reached Limit of 999", ""));
+            MPINOTEMESSAGE();
             return;
         }
         if (FATALCOUNT > FATAL_LIMIT) return;
     }
     u.write(make_record(pathway, type, code, LINENO, modnam, message_text(code), detail));
+    MPINOTEMESSAGE();
 }
 
 void TERRST() {

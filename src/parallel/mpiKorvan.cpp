@@ -1,23 +1,39 @@
 #include "parallel/mpiKorvan.h"
 
-#include <cstdio>
+#include <mpi.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/fixed_format.h"
+#include "common/text.h"
 #include "common/units.h"
 #include "main/messages.h"
-#include "main/modules/mpikorvanvars.h"
-#include "main/modules/mpivars.h"
-#include "main/modules/receptor_arrays.h"
-#include "main/modules/run_flags.h"
-#include "main/modules/unit_table.h"
+#include "main/modules.h"
 #include "parallel/mpiUtils.h"
 
 namespace korvan {
 
 namespace {
+
+// Message tags of the exchanges.
+constexpr int TAG_ANNVAL = 1;
+constexpr int TAG_AVEVAL = 2;
+constexpr int TAG_MSGCOUNT = 4;
+constexpr int TAG_MSGKEYS = 5;
+constexpr int TAG_MSGTEXT = 6;
+constexpr int TAG_SHVALS = 7;
+constexpr int TAG_SUMANN = 8;
+
+constexpr int BARRIER_HOURS = 720;     // modelled hours between two barriers
+constexpr std::size_t MSG_LEN = 86;    // a message scratch record
+constexpr std::int64_t MPI_PIECE = 1 << 30;  // largest count of one MPI call
 
 // One element per process, 1 where `flag` is set on that process, after the
 // all-process maximum.
@@ -33,31 +49,404 @@ std::string rank_detail(int rank) {
     return fmt("(I4)", rank).front();
 }
 
-}  // namespace
+// ---- Receptor dealing -------------------------------------------------------
 
-void MPIINITIALIZEKORVAN() {
-    SINGLEREC = false;
-    const int n = NUMREC > 0 ? NUMREC : 0;
-    RECCHUNK = n;
-    NRECPROC = n;
-    RECLIST.allocate(n);
-    for (int i = 1; i <= n; ++i) RECLIST(i) = i;
-    LASTSPLIT = NUMREC;
-
-    if (NRECPROC > 0) {
-        console_write(
-            fmt("('Process ',I3,' receptors: Count=',I6,' of Total=',I6,', First=',I6,"
-                "', Last=',I6)",
-                PROCINDEX, NRECPROC, NUMREC, RECLIST(1), RECLIST(NRECPROC)));
+void receptor_line(const char* lead, int rank, int count, int first, int last) {
+    const std::string head = std::string("('") + lead + "Process ',I3,' receptors: Count=',I6,"
+                             "' of Total=',I6";
+    if (count > 0) {
+        console_write(fmt(head + ",', First=',I6,', Last=',I6)", rank, count, NUMREC, first, last));
     } else {
-        console_write(
-            fmt("('Process ',I3,' receptors: Count=',I6,' of Total=',I6)", PROCINDEX, 0, NUMREC));
+        console_write(fmt(head + ")", rank, 0, NUMREC));
     }
 }
 
-void MPIREDUCEHRLOOP() {}
+// A dealing array that cannot be made: an error on this process, which the
+// error check after set-up makes every process see; the process then holds
+// no receptors.
+void dealing_failed(const char* name, std::int64_t elements) {
+    const double kb = static_cast<double>(elements) * 4.0 / 1024.0;
+    ERRHDL("MP", name, "E", "903", fmt("(F8.1)", kb).front());
+    RUNERR = true;
+    NRECPROC = 0;
+    RECLIST.deallocate();
+}
 
-void MPIREDUCEOUTPUT() {}
+// ---- Row gathers ------------------------------------------------------------
+
+// A result array seen as rows (receptors, its first index) and columns (all
+// its other indices together): element (r, c) lies at c * rows + r - 1.
+struct Rows {
+    double* data = nullptr;
+    std::int64_t rows = 0;
+    std::int64_t cols = 0;
+};
+
+template <int R>
+Rows rows_of(Array<double, R>& a) {
+    Rows v;
+    v.data = a.data();
+    v.rows = a.extent(1);
+    v.cols = v.rows > 0 ? static_cast<std::int64_t>(a.size()) / v.rows : 0;
+    return v;
+}
+
+void send_reals(const double* buf, std::int64_t n, int tag) {
+    for (std::int64_t at = 0; at < n; at += MPI_PIECE) {
+        const int count = static_cast<int>(std::min(MPI_PIECE, n - at));
+        MPIERRCODE = MPI_Send(buf + at, count, MPI_DOUBLE, 0, tag, MPI_COMM_WORLD);
+    }
+}
+
+void recv_reals(double* buf, std::int64_t n, int rank, int tag) {
+    for (std::int64_t at = 0; at < n; at += MPI_PIECE) {
+        const int count = static_cast<int>(std::min(MPI_PIECE, n - at));
+        MPIERRCODE =
+            MPI_Recv(buf + at, count, MPI_DOUBLE, rank, tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    }
+}
+
+// Every process but the root sends the rows of its own receptors (the whole
+// buffer of RECCHUNK rows, zero beyond its count); the root puts each
+// process's rows in the places of their receptors. The root's own rows and
+// the other processes' arrays are left as they are. `buf` holds RECCHUNK rows
+// of v.cols columns.
+void gather_owner_rows(const char* name, Rows v, double* buf, int tag) {
+    if (NUMREC > v.rows) internal_error(name, "fewer rows than receptors in a gather");
+    const std::int64_t chunk = RECCHUNK;
+    const std::int64_t n = chunk * v.cols;
+    if (ISROOT) {
+        for (int p = 1; p < PROCCOUNT; ++p) {
+            recv_reals(buf, n, p, tag);
+            // Before the first dealing (RECCHUNK 0) nothing travels.
+            const int count = PROCNRECS.allocated() ? PROCNRECS(p + 1) : 0;
+            for (std::int64_t c = 0; c < v.cols; ++c) {
+                double* to = v.data + c * v.rows - 1;
+                const double* from = buf + c * chunk;
+                for (int k = 1; k <= count; ++k) to[PROCRECS(p + 1, k)] = from[k - 1];
+            }
+        }
+    } else {
+        for (std::int64_t c = 0; c < v.cols; ++c) {
+            const double* from = v.data + c * v.rows - 1;
+            double* to = buf + c * chunk;
+            for (int k = 1; k <= NRECPROC; ++k) to[k - 1] = from[RECLIST(k)];
+            for (std::int64_t k = NRECPROC; k < chunk; ++k) to[k] = 0.0;
+        }
+        send_reals(buf, n, tag);
+    }
+}
+
+// A gather buffer that could not be made on some processes: E903 there, with
+// the array's name and the buffer's size; RUNERR on every process, and the
+// others record E902 for each failing process, so that no process goes on
+// with incomplete results. Collective; true when every process has its buffer.
+bool buffers_agreed(bool made, const char* name, std::int64_t elements) {
+    if (!made) {
+        const double kb = static_cast<double>(elements) * 8.0 / 1024.0;
+        ERRHDL("MP", name, "E", "903", fmt("(F8.1)", kb).front());
+        RUNERR = true;
+    }
+    const std::vector<int> failed = flags_by_process(!made);
+    if (std::find(failed.begin(), failed.end(), 1) == failed.end()) return true;
+    if (made) {
+        for (int i = 1; i <= static_cast<int>(failed.size()); ++i) {
+            if (failed[static_cast<std::size_t>(i - 1)] != 1) continue;
+            ERRHDL("MP", "ReducR", "E", "902", rank_detail(i - 1));
+            if (ISROOT)
+                console_write(fmt("(1X,'*** Run Error Occurred in MPI Process ',I4)", i - 1));
+        }
+        RUNERR = true;
+    }
+    return false;
+}
+
+// The gather of a result array through a buffer kept until the next dealing.
+template <int R>
+void gather_kept(const char* name, Array<double, R>& values, Array<double, R>& buf, int tag) {
+    if (!values.allocated() || PROCCOUNT == 1) return;
+    if (!buf.allocated()) {
+        bool made;
+        if constexpr (R == 4) {
+            made = buf.allocate(RECCHUNK, values.extent(2), values.extent(3), values.extent(4));
+        } else {
+            made = buf.allocate(RECCHUNK, values.extent(2), values.extent(3));
+        }
+        const Rows v = rows_of(values);
+        if (!buffers_agreed(made, name, static_cast<std::int64_t>(RECCHUNK) * v.cols)) {
+            buf.deallocate();
+            return;
+        }
+    }
+    gather_owner_rows(name, rows_of(values), buf.data(), tag);
+}
+
+// The gather of a result array through a buffer made for the call.
+template <int R>
+void gather_once(const char* name, Array<double, R>& values, int tag) {
+    if (!values.allocated() || PROCCOUNT == 1) return;
+    const Rows v = rows_of(values);
+    const std::int64_t n = static_cast<std::int64_t>(RECCHUNK) * v.cols;
+    std::vector<double> buf;
+    bool made = true;
+    try {
+        buf.resize(static_cast<std::size_t>(n));
+    } catch (const std::bad_alloc&) {
+        made = false;
+    } catch (const std::length_error&) {
+        made = false;
+    }
+    if (!buffers_agreed(made, name, n)) return;
+    gather_owner_rows(name, v, buf.data(), tag);
+}
+
+// ---- Message merge ----------------------------------------------------------
+
+// A receptor message on its way to the root's summary, with the key that
+// places it where one process would have reported it: the receptor loop, the
+// receptor, then the process and the record's position there.
+struct LocalMessage {
+    long long section = 0;
+    int irec = 0;
+    int proc = 0;
+    long long ordinal = 0;
+    std::string text;
+};
+
+bool key_less(const LocalMessage& a, const LocalMessage& b) {
+    if (a.section != b.section) return a.section < b.section;
+    if (a.irec != b.irec) return a.irec < b.irec;
+    if (a.proc != b.proc) return a.proc < b.proc;
+    return a.ordinal < b.ordinal;
+}
+
+// This process's scratch records, each cut or padded to the record length.
+std::vector<std::string> scratch_records() {
+    FileUnit& u = unit(UNIT_MSGTMP);
+    std::vector<std::string> lines;
+    if (!u.is_open()) return lines;
+    u.flush();
+    u.rewind();
+    for (std::string l; u.read(l);) lines.push_back(fixed(l, MSG_LEN));
+    u.to_end();
+    return lines;
+}
+
+// The receptor messages among the records; none when the records and their
+// stamps do not match (a record written past the message handler).
+std::vector<LocalMessage> local_messages(const std::vector<std::string>& lines) {
+    std::vector<LocalMessage> out;
+    if (lines.size() != MSGSTAMPS.size()) return out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const MessageStamp& s = MSGSTAMPS[i];
+        if (!s.local) continue;
+        out.push_back({s.section, s.irec, PROCINDEX, static_cast<long long>(i), lines[i]});
+    }
+    return out;
+}
+
+void send_messages(const std::vector<LocalMessage>& msgs) {
+    int count = static_cast<int>(msgs.size());
+    MPIERRCODE = MPI_Send(&count, 1, MPI_INT, 0, TAG_MSGCOUNT, MPI_COMM_WORLD);
+    if (count == 0) return;
+    std::vector<double> keys;
+    std::vector<int> codes;
+    keys.reserve(msgs.size() * 3);
+    codes.reserve(msgs.size() * MSG_LEN);
+    for (const LocalMessage& m : msgs) {
+        keys.push_back(static_cast<double>(m.section));
+        keys.push_back(static_cast<double>(m.irec));
+        keys.push_back(static_cast<double>(m.ordinal));
+        for (char ch : m.text) codes.push_back(static_cast<unsigned char>(ch));
+    }
+    MPIERRCODE = MPI_Send(keys.data(), static_cast<int>(keys.size()), MPI_DOUBLE, 0, TAG_MSGKEYS,
+                          MPI_COMM_WORLD);
+    MPIERRCODE = MPI_Send(codes.data(), static_cast<int>(codes.size()), MPI_INT, 0, TAG_MSGTEXT,
+                          MPI_COMM_WORLD);
+}
+
+void receive_messages(int rank, std::vector<LocalMessage>& into) {
+    int count = 0;
+    MPIERRCODE =
+        MPI_Recv(&count, 1, MPI_INT, rank, TAG_MSGCOUNT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    if (count <= 0) return;
+    const std::size_t n = static_cast<std::size_t>(count);
+    std::vector<double> keys(n * 3);
+    std::vector<int> codes(n * MSG_LEN);
+    MPIERRCODE = MPI_Recv(keys.data(), static_cast<int>(keys.size()), MPI_DOUBLE, rank,
+                          TAG_MSGKEYS, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    MPIERRCODE = MPI_Recv(codes.data(), static_cast<int>(codes.size()), MPI_INT, rank,
+                          TAG_MSGTEXT, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    for (std::size_t i = 0; i < n; ++i) {
+        LocalMessage m;
+        m.section = static_cast<long long>(keys[3 * i]);
+        m.irec = static_cast<int>(keys[3 * i + 1]);
+        m.ordinal = static_cast<long long>(keys[3 * i + 2]);
+        m.proc = rank;
+        m.text.resize(MSG_LEN);
+        for (std::size_t c = 0; c < MSG_LEN; ++c)
+            m.text[c] = static_cast<char>(codes[i * MSG_LEN + c]);
+        into.push_back(std::move(m));
+    }
+}
+
+}  // namespace
+
+// ---- Receptor dealing -------------------------------------------------------
+
+void MPIINITIALIZEKORVAN() {
+    SINGLEREC = false;
+    MPICALCRECEPTORRANGE();
+}
+
+void MPICALCRECEPTORRANGE() {
+    if (NUMREC == LASTSPLIT && SINGLEREC == LASTSINGLE) return;
+    AVEBUF.deallocate();
+    ANNBUF.deallocate();
+    const int nrec = NUMREC > 0 ? NUMREC : 0;
+
+    if (SINGLEREC) {
+        RECCHUNK = 1;
+        NRECPROC = 1;
+        if (RECLIST.allocate(1)) {
+            RECLIST(1) = 1;
+        } else {
+            dealing_failed("RECLIST", 1);
+        }
+    } else {
+        // The computing processes: all, or all but the root with the dispatcher.
+        const int workers = rootDispatcher && PROCCOUNT > 1 ? PROCCOUNT - 1 : PROCCOUNT;
+        const int w = workers > 0 ? workers : 1;
+        const int first_rank = rootDispatcher && PROCCOUNT > 1 ? 1 : 0;
+        RECCHUNK = nrec / w + (nrec % w != 0 ? 1 : 0);
+        NRECPROC = 0;
+        if (!RECLIST.allocate(RECCHUNK)) dealing_failed("RECLIST", RECCHUNK);
+        bool table = false;
+        PROCNRECS.deallocate();
+        PROCRECS.deallocate();
+        if (ISROOT) {
+            table = PROCNRECS.allocate(PROCCOUNT) && PROCRECS.allocate(PROCCOUNT, RECCHUNK);
+            if (!table) {
+                PROCNRECS.deallocate();
+                PROCRECS.deallocate();
+                dealing_failed("PROCRECS", static_cast<std::int64_t>(PROCCOUNT) * RECCHUNK);
+            }
+        }
+        for (int i = 1; i <= nrec; ++i) {
+            const int owner = (i - 1) % w + first_rank;
+            if (owner == PROCINDEX && RECLIST.allocated()) RECLIST(++NRECPROC) = i;
+            if (table) {
+                int& count = PROCNRECS(owner + 1);
+                PROCRECS(owner + 1, ++count) = i;
+            }
+        }
+    }
+    LASTSPLIT = NUMREC;
+    LASTSINGLE = SINGLEREC;
+
+    receptor_line("", PROCINDEX, NRECPROC, NRECPROC > 0 ? RECLIST(1) : 0,
+                  NRECPROC > 0 ? RECLIST(NRECPROC) : 0);
+    if (ISROOT && !SINGLEREC && PROCNRECS.allocated()) {
+        for (int p = 0; p < PROCCOUNT; ++p) {
+            const int count = PROCNRECS(p + 1);
+            receptor_line("From Root: ", p, count, count > 0 ? PROCRECS(p + 1, 1) : 0,
+                          count > 0 ? PROCRECS(p + 1, count) : 0);
+        }
+    }
+}
+
+// ---- Receptor loops and their messages ---------------------------------------
+
+void MPIBEGINRECEPTORS() {
+    ++RECSECTION;
+    INRECSECTION = true;
+}
+
+void MPIENDRECEPTORS() {
+    INRECSECTION = false;
+}
+
+void MPINOTEMESSAGE() {
+    if (MSGMERGED) return;
+    MSGSTAMPS.push_back({RECSECTION, INRECSECTION ? IREC : 0, INRECSECTION});
+}
+
+void MPIMERGEMESSAGES() {
+    if (MSGMERGED) return;
+    MSGMERGED = true;
+    if (PROCCOUNT == 1) {
+        MSGSTAMPS.clear();
+        return;
+    }
+    const std::vector<std::string> lines = scratch_records();
+    const bool stamped = lines.size() == MSGSTAMPS.size();
+    std::vector<LocalMessage> locals = local_messages(lines);
+    if (ISNOTROOT) {
+        send_messages(locals);
+        MSGSTAMPS.clear();
+        return;
+    }
+
+    const std::size_t own = locals.size();
+    for (int p = 1; p < PROCCOUNT; ++p) receive_messages(p, locals);
+    if (locals.size() == own) {
+        MSGSTAMPS.clear();
+        return;
+    }
+    std::stable_sort(locals.begin(), locals.end(), key_less);
+
+    // The root's other records keep their order; the receptor messages of a
+    // loop go after the records made before the loop began.
+    std::vector<std::string> merged;
+    merged.reserve(lines.size() + locals.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (stamped) {
+            const MessageStamp& s = MSGSTAMPS[i];
+            if (s.local) continue;
+            while (next < locals.size() && locals[next].section <= s.section)
+                merged.push_back(locals[next++].text);
+        }
+        merged.push_back(lines[i]);
+    }
+    while (next < locals.size()) merged.push_back(locals[next++].text);
+    MSGSTAMPS.clear();
+
+    FileUnit& u = unit(UNIT_MSGTMP);
+    const std::string path = u.path();
+    u.close();
+    if (!u.open(path, OpenMode::Replace)) return;
+    u.write(merged);
+}
+
+// ---- Result exchanges -------------------------------------------------------
+
+void MPIREDUCEHRLOOP() {
+    gather_kept("AVEVAL", AVEVAL, AVEBUF, TAG_AVEVAL);
+    if (HRSPROC % BARRIER_HOURS == 0) MPIERRCODE = MPI_Barrier(MPI_COMM_WORLD);
+}
+
+void MPIREDUCEANNVAL() {
+    gather_kept("ANNVAL", ANNVAL, ANNBUF, TAG_ANNVAL);
+}
+
+void MPIREDUCEOUTPUT() {
+    MPIREDUCEANNVAL();
+    gather_once("SHVALS", SHVALS, TAG_SHVALS);
+    gather_once("SUMANN", SUMANN, TAG_SUMANN);
+}
+
+void MPIREDUCERSDUMP() {
+    if (DO_SEASONHR) gather_once("SHVALS", SHVALS, TAG_SHVALS);
+    if (DO_PERIOD) {
+        MPIREDUCEANNVAL();
+    } else if (DO_ANNUAL) {
+        MPIREDUCEANNVAL();
+        gather_once("SUMANN", SUMANN, TAG_SUMANN);
+    }
+}
+
+// ---- Error states -----------------------------------------------------------
 
 void MPIREDUCEFATAL() {
     const std::vector<int> work = flags_by_process(FATAL);

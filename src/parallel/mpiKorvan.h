@@ -1,30 +1,86 @@
-// The dealing of receptors to the processes, the result exchanges and the
-// combination of the processes' error states.
+// The dealing of receptors to the processes, the result exchanges, the merge
+// of the processes' messages and the combination of their error states.
+//
+// Every routine here is collective unless said otherwise: every process calls
+// it at the same point of the run, with the same counts.
 #pragma once
+
+#include "main/modules/mpikorvanvars.h"
+#include "main/modules/receptor_arrays.h"
 
 namespace korvan {
 
-// Deals the receptors 1..NUMREC to this process (RECLIST, NRECPROC) and writes
-// this process's receptor line to the screen. Every process currently computes
-// every receptor, the root included; collective by position in the run.
+// Leaves single-receptor mode and deals the receptors 1..NUMREC out to the
+// processes (MPICALCRECEPTORRANGE). Called after set-up, before the hour loop
+// or the event loop.
 void MPIINITIALIZEKORVAN();
 
-// The hourly gather of the period sums to the root. Nothing to exchange while
-// every process computes every receptor: the root's sums are already complete.
+// Deals the receptors out again after a caller has changed NUMREC or
+// SINGLEREC; nothing is done when neither changed since the last dealing.
+// Receptor i goes to rank (i - 1) mod W, plus 1 with the dispatcher, W being
+// the number of computing processes; in single-receptor mode every process
+// holds receptor 1. Releases the gather buffers, writes this process's
+// receptor line and, on the root after a full dealing, one line per process.
+// Needs no exchange: every process deals alike from the same state.
+void MPICALCRECEPTORRANGE();
+
+// Marks the start and end of a receptor loop of the dispersion drivers:
+// messages reported between them are this process's receptor messages, which
+// the root merges into its message summary (MPIMERGEMESSAGES). Not collective,
+// but every process must mark the same loops, also with no receptors.
+void MPIBEGINRECEPTORS();
+void MPIENDRECEPTORS();
+
+// The receptor loop of a dispersion driver: body() once for each receptor of
+// this process, in ascending order, with IRLOOP at its position in RECLIST and
+// IREC at the receptor; IRLOOP is left at NRECPROC + 1. Every process runs
+// it at the same points, also when it holds no receptor.
+template <class F>
+void MPIRECEPTORLOOP(F&& body) {
+    MPIBEGINRECEPTORS();
+    for (IRLOOP = 1; IRLOOP <= NRECPROC; ++IRLOOP) {
+        IREC = RECLIST(IRLOOP);
+        body();
+    }
+    MPIENDRECEPTORS();
+}
+
+// Called by the message handler after each record it writes to the scratch
+// file: notes where the record was made. Not collective.
+void MPINOTEMESSAGE();
+
+// Merges into the root's message scratch file the messages that the other
+// processes reported in their receptor loops, at the places one process
+// computing every receptor would have reported them. Called once, before the
+// message summary of the run.
+void MPIMERGEMESSAGES();
+
+// The hourly gather: the root's AVEVAL rows of the other processes' receptors
+// are replaced by their owners' running sums. Then, every 720 modelled hours,
+// a barrier (also with one process). A gather buffer that cannot be made on
+// any process: E903 and RUNERR on that process, and no process exchanges.
 void MPIREDUCEHRLOOP();
 
-// The end-of-run completion of the root's long-term results. Nothing to
-// exchange while every process computes every receptor.
+// The same gather of the PERIOD/ANNUAL sums ANNVAL (no barrier).
+void MPIREDUCEANNVAL();
+
+// The end-of-run combination: the root's ANNVAL, SHVALS and SUMANN rows of
+// the other processes' receptors are replaced by their owners' values. The
+// root's SUMHNH is already complete and is kept.
 void MPIREDUCEOUTPUT();
+
+// The combination before a restart dump: SHVALS (with SEASONHR output) and
+// ANNVAL (with PERIOD averages), or ANNVAL and SUMANN (with ANNUAL averages),
+// from their owners to the root.
+void MPIREDUCERSDUMP();
 
 // Sets FATAL on every process when it is set on any process, and reports each
 // failing process (E901, a report line, and on the root a screen line).
-// Collective.
 void MPIREDUCEFATAL();
 
 // Sets RUNERR on every process when it is set on any process; a process that
 // had no run error of its own records E902 for each failing process, and the
-// root names them on the screen. Collective.
+// root names them on the screen.
 void MPIREDUCERUNERR();
 
 }  // namespace korvan

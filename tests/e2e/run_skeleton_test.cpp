@@ -774,3 +774,121 @@ TEST_F(RunSkeletonTest, RunWindowsAndYearEndsOfTheMainRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A runstream with two sources in two groups and ALL, four short-term
+// periods and PERIOD averages, over a grid and discrete receptors.
+std::string multi_group_runstream() {
+    return "CO STARTING\n"
+           "   TITLEONE  Two groups, four periods\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1 3 8 24 PERIOD\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n"
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  50.0  -20.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n"
+           "   SRCPARAM  STK2  2.5  15.0  350.0  8.0  1.0\n"
+           "   SRCGROUP  G1  STK1\n"
+           "   SRCGROUP  G2  STK2\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   GRIDCART  CAR1 STA\n"
+           "             XYINC -200.0 4 100.0 -100.0 3 100.0\n"
+           "   GRIDCART  CAR1 END\n"
+           "   DISCCART  300.0  300.0\n"
+           "   DISCCART  -300.0  150.0\n"
+           "   DISCCART  10.0  -400.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n"
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST SECOND\n"
+           "OU FINISHED\n";
+}
+
+// The report without the lines that name a process.
+std::string without_process_lines(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.find("MPI Process") == std::string::npos) out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+// The same run on 1, 2, 3 and 5 processes, with and without the dispatcher,
+// leaves the root's report alone, identical to the one-process report but
+// for the run date and time, and each process states its receptors.
+class SameReportTest : public RunSkeletonTest {
+  protected:
+    void same_report_on_several_processes(const std::string& input);
+};
+
+TEST_F(SameReportTest, MainRoad) {
+    same_report_on_several_processes(road_runstream());
+}
+
+TEST_F(SameReportTest, TwoGroupsFourPeriods) {
+    same_report_on_several_processes(multi_group_runstream());
+}
+
+void SameReportTest::same_report_on_several_processes(const std::string& input) {
+    {
+        std::string single;
+        for (const bool dispatcher : {false, true}) {
+            for (const int n : {1, 2, 3, 5}) {
+                SCOPED_TRACE("processes: " + std::to_string(n) +
+                             (dispatcher ? ", dispatcher" : ""));
+                for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+                write_input(input);
+                const std::vector<std::string> extra =
+                    dispatcher ? std::vector<std::string>{"rootDispatcher"}
+                               : std::vector<std::string>{};
+                const RunResult r = run_mpi(n, extra);
+                ASSERT_FALSE(r.timed_out);
+                EXPECT_EQ(r.status, 0) << r.screen;
+                EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+                for (int p = 0; p < n; ++p) {
+                    const std::string rank = "Process " + std::string(p < 10 ? "  " : " ") +
+                                             std::to_string(p) + " receptors: Count=";
+                    // Its own line and the root's; the processes' lines may
+                    // run into one another on the shared screen.
+                    std::size_t seen = 0;
+                    for (std::size_t at = r.screen.find(rank); at != std::string::npos;
+                         at = r.screen.find(rank, at + 1))
+                        ++seen;
+                    EXPECT_EQ(seen, 2u) << p;
+                    EXPECT_NE(r.screen.find("From Root: " + rank), std::string::npos) << p;
+                }
+                if (dispatcher && n > 1) {
+                    EXPECT_NE(r.screen.find("From Root: Process   0 receptors: Count=     0 "),
+                              std::string::npos);
+                }
+                const std::string text =
+                    without_process_lines(masked(read_text(dir_ / "korvan.out")));
+                if (single.empty()) {
+                    single = text;
+                    EXPECT_NE(text.find("*** KORVAN Finishes Successfully ***"), std::string::npos);
+                } else {
+                    EXPECT_EQ(text, single);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

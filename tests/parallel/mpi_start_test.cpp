@@ -28,6 +28,8 @@ class StartTest : public ::testing::Test {
         NRECPROC = 0;
         RECCHUNK = 0;
         RECLIST.deallocate();
+        PROCNRECS.deallocate();
+        PROCRECS.deallocate();
         LASTSPLIT = -1;
         SINGLEREC = false;
     }
@@ -64,12 +66,14 @@ TEST_F(StartTest, IdentityAndDispatcherRefusal) {
     EXPECT_EQ(screen, expected);
 }
 
-TEST_F(StartTest, EveryReceptorIsComputedHere) {
+TEST_F(StartTest, OneProcessComputesEveryReceptor) {
     NUMREC = 3;
     ::testing::internal::CaptureStdout();
     MPIINITIALIZEKORVAN();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Process   0 receptors: Count=     3 of Total=     3, First=     1, Last=     3\n");
+              "Process   0 receptors: Count=     3 of Total=     3, First=     1, Last=     3\n"
+              "From Root: Process   0 receptors: Count=     3 of Total=     3, First=     1, "
+              "Last=     3\n");
     ASSERT_EQ(NRECPROC, 3);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(RECLIST(i), i);
 
@@ -77,7 +81,8 @@ TEST_F(StartTest, EveryReceptorIsComputedHere) {
     ::testing::internal::CaptureStdout();
     MPIINITIALIZEKORVAN();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Process   0 receptors: Count=     0 of Total=     0\n");
+              "Process   0 receptors: Count=     0 of Total=     0\n"
+              "From Root: Process   0 receptors: Count=     0 of Total=     0\n");
     EXPECT_EQ(NRECPROC, 0);
 }
 
