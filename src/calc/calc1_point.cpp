@@ -15,6 +15,7 @@
 #include "met/emfact.h"
 #include "met/gridsearch.h"
 #include "met/iblval.h"
+#include "parallel/mpiKorvan.h"
 
 namespace korvan {
 
@@ -228,6 +229,9 @@ void PCALC() {
 
     plume_direction();
 
+    // The receptors of this process; messages reported inside the loop are
+    // merged into the root's summary where one process would report them.
+    MPIBEGINRECEPTORS();
     for (IRLOOP = 1; IRLOOP <= NRECPROC; ++IRLOOP) {
         IREC = RECLIST(IRLOOP);
         XYDIST(EVENTRUN ? EVINDEX : IREC);
@@ -265,8 +269,9 @@ void PCALC() {
         }
         keep_pvmrm_values(stable_plume);
         HANDOFF();
-        if (RUNERR) return;
+        if (RUNERR) break;
     }
+    MPIENDRECEPTORS();
 }
 
 }  // namespace korvan
