@@ -138,14 +138,13 @@ void read_record(int isrc, bool setup_pass) {
     const int n = NFLDS;
     const Kind kind = kind_of(isrc);
     const bool long_form = HRQPARM(isrc);
-    const std::string detail = date_detail(HRQDATE);
     // The long form of a volume or area-type source: decided by the set-up
     // read, and required of every later record alike.
     auto long_form_record = [&](std::initializer_list<double*> values) {
         if (setup_pass) {
             HRQPARM(isrc) = true;
         } else if (!long_form) {
-            run_error("345", detail);
+            run_error("345", date_detail(HRQDATE));
             HRQEM = 0.0;
             return;
         }
@@ -153,14 +152,14 @@ void read_record(int isrc, bool setup_pass) {
     };
     auto short_form_record = [&] {
         if (long_form) {
-            run_error("345", detail);
+            run_error("345", date_detail(HRQDATE));
             HRQEM = 0.0;
             return;
         }
         read_values({});
     };
     auto fault = [&](std::string_view code, std::initializer_list<double*> zeroed) {
-        run_error(code, detail);
+        run_error(code, date_detail(HRQDATE));
         for (double* v : zeroed) *v = 0.0;
     };
 
