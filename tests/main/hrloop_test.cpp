@@ -307,7 +307,7 @@ std::string road_date(int k) {
     const int day = 30 + k / 24;
     const int month = day > 31 ? 2 : 1;
     const int d = day > 31 ? day - 31 : day;
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "24 %02d %02d %02d", month, d, k % 24 + 1);
     return buf;
 }
