@@ -982,7 +982,10 @@ bool read_real(std::string_view f, int d, double& out, std::string& why) {
 ReadResult run_input(const Layout& L, const RecordSource& next, int wanted,
                      std::vector<ReadValue>& values) {
     values.clear();
-    std::string rec;
+    // Kept between reads, so that a reader called every hour allocates nothing
+    // once the buffer has grown to its records.
+    thread_local std::string rec;
+    rec.clear();
     if (!next(rec)) return failure("end of the records", true);
     const int target = wanted < 0 ? L.values_per_pass : wanted;
     std::array<Frame, kMaxDepth + 1> stack;

@@ -36,6 +36,18 @@ bool read_double(int i, double& value) {
     return status == 1;
 }
 
+void check_read_format(std::string_view modnam, std::string_view format) {
+    int ints = 0;
+    int reals = 0;
+    for (const char c : rtrim(format)) {
+        const char u = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (u == 'I') ++ints;
+        if (u == 'D' || u == 'E' || u == 'F') ++reals;
+    }
+    if (ints < 1 || ints > 4) ERRHDL(PWAY, modnam, "W", "292", "NumInts= " + fmt1("(I3)", ints));
+    if (reals != 1) ERRHDL(PWAY, modnam, "W", "292", "NumReal= " + fmt1("(I3)", reals));
+}
+
 }  // namespace coset_detail
 
 namespace {

@@ -26,6 +26,12 @@ int field_length(int i);
 // is left alone for an illegal character.
 bool read_double(int i, double& value);
 
+// The check of a user read layout of an hourly file (a date of up to four
+// integers and one value), which is kept whatever it finds: W292 "NumInts= "
+// when the letters I count 0 or more than 4 (an empty layout counts 0), W292
+// "NumReal= " when the letters D, E and F do not count exactly 1.
+void check_read_format(std::string_view modnam, std::string_view format);
+
 // CO FINISHED on the root process: creates the save files empty and opens the
 // initial file on UNIT_INIT for the restart reader. An initial file that is one
 // of the save files gives E590 and nothing is created or opened. False when a

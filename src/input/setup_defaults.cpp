@@ -211,6 +211,9 @@ void VARINI() {
     HRLYEMIS = BGRDON = BGHRLY = BGSUBHR = USEO3VAL = O3GAP = false;
     NBGVAL = 0;
     BGVARTYP.assign(8, ' ');
+    BGPREVTYP.assign(8, ' ');
+    BGDATE = 0;
+    O3PAST24.fill(78.4);
     O3BACK = -999.0;
     O3CONC = -999.0;
 

@@ -1,5 +1,4 @@
-// The hour loop. The hourly emission, background and ozone files are not read
-// yet: an hour's background and ozone stay as set-up left them.
+// The hour loop.
 #include "main/hrloop.h"
 
 #include <string>
@@ -11,6 +10,8 @@
 #include "main/endyr.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "met/bgext.h"
+#include "met/hrqread.h"
 #include "met/meset.h"
 #include "met/metext.h"
 #include "met/metsum.h"
@@ -167,6 +168,74 @@ void clear_hour_values() {
     }
 }
 
+// The hour's value is kept for the maximum-daily-contribution pass: asked
+// for, not from a restart, and not before the run window.
+bool store_hour() {
+    return DO_MAXDCONT && !DO_INITFILE && KURDAT4 >= ISDATE;
+}
+
+// The store has a place for the hour's slot.
+template <int R>
+bool holds_slot(const Array<double, R>& store) {
+    return store.allocated() && HOURSLOT >= 1 && HOURSLOT <= store.extent(1) && YEARSLOT >= 1 &&
+           YEARSLOT <= store.extent(2);
+}
+
+// The hourly emission records of the hour, one per hourly source in source
+// order, read and date-checked for every hour of the data.
+void hourly_emissions() {
+    if (!HRLYEMIS) return;
+    const std::string_view hourly = "HOURLY";
+    for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) {
+        const int isrc = ISRC;
+        if (!text_eq(QFLAG(isrc), hourly)) continue;
+        ++HQLINE;
+        HRQREAD(isrc);
+        if (EOFHIT) {
+            ERRHDL(PWAY, MODNAM, "E", "580", "HOUREMIS");
+            RUNERR = true;
+        } else if (HRQDATE != KURDAT4) {
+            MSGDETAIL = fixed(fmt("(I10.10)", KURDAT4).front(), 12);
+            ERRHDL(PWAY, MODNAM, "E", "455", MSGDETAIL);
+            RUNERR = true;
+        }
+        HRQEXT(isrc);
+        if (!store_hour() || !holds_slot(QS_HRS) || isrc > QS_HRS.extent(3)) continue;
+        const std::string_view type = rtrim(std::string_view(SRCTYP(isrc)));
+        QS_HRS(HOURSLOT, YEARSLOT, isrc) = QS(isrc);
+        if (type.substr(0, 5) == "POINT") {
+            TS_HRS(HOURSLOT, YEARSLOT, isrc) = TS(isrc);
+            VS_HRS(HOURSLOT, YEARSLOT, isrc) = VS(isrc);
+        } else if (type == "VOLUME" && HRQPARM(isrc)) {
+            HS_HRS(HOURSLOT, YEARSLOT, isrc) = HS(isrc);
+            SYINIT_HRS(HOURSLOT, YEARSLOT, isrc) = SYINIT(isrc);
+            SZINIT_HRS(HOURSLOT, YEARSLOT, isrc) = SZINIT(isrc);
+        } else if ((type.substr(0, 4) == "AREA" || type == "LINE") && HRQPARM(isrc)) {
+            HS_HRS(HOURSLOT, YEARSLOT, isrc) = HS(isrc);
+            SZINIT_HRS(HOURSLOT, YEARSLOT, isrc) = SZINIT(isrc);
+        }
+    }
+}
+
+// The hour's emissions, background and ozone, read whether or not the hour
+// is modelled. Their messages carry the record numbers of their files; the
+// surface-record number is restored afterwards.
+void hourly_inputs() {
+    hourly_emissions();
+    const int surface_line = LINENO;
+    if (BGEXT() && store_hour() && holds_slot(BGHOUR_HRS))
+        BGHOUR_HRS(HOURSLOT, YEARSLOT) = BGHOUR;
+    if (OLM || PVMRM) {
+        O3EXT();
+        if (store_hour() && holds_slot(O3CONC_HRS)) O3CONC_HRS(HOURSLOT, YEARSLOT) = O3CONC;
+    }
+    LINENO = surface_line;
+    // Every process reads the same files, so their errors are alike; should
+    // one process alone fail a read, all stop at this hour all the same, so
+    // that none waits in the hour's exchange for a process that has left.
+    if ((HRLYEMIS || BGHRLY || O3FILEON) && MPIANYTRUE(RUNERR)) RUNERR = true;
+}
+
 void progress_line() {
     if (!ISROOT) return;
     if (NOCHKD) {
@@ -203,6 +272,7 @@ void HRLOOP() {
             break;
         }
 
+        hourly_inputs();
         progress_line();
 
         if (SCIM && !EOFHIT) {

@@ -1,11 +1,25 @@
-// The hour's emission rate of the current source.
+// The temporal qualifiers of emission-factor, background and ozone tables, and
+// the hour's emission rate after a source's emission factor.
 #pragma once
+
+#include <string_view>
 
 namespace korvan {
 
-// Sets QHOUR for source ISRC from the emission rate `rate` (g/s, per m2 for
-// area types): the rate itself for a constant or hourly source (QFLAG blank or
-// "HOURLY"), the rate times the source's factor of the hour otherwise.
-void EMFACT(double rate);
+// The number of values a table of this qualifier holds ("ANNUAL" 1 up to
+// "MHRDOW7" 2016); 0 for a word that is not a qualifier. The word is compared
+// on its first 8 characters, trailing blanks ignored.
+int qualifier_values(std::string_view qualifier);
+
+// True for the six qualifiers that select by the day of the week.
+bool day_of_week_qualifier(std::string_view qualifier);
+
+// The table slot of the current hour (IHOUR, IMM, SEASNO, WSCATNO, DOWCLASS,
+// DOW7) for the qualifier; 0 for a word that is not a qualifier.
+int qualifier_slot(std::string_view qualifier);
+
+// Sets QHOUR for the current source ISRC: the rate itself for a constant or
+// hourly source, else the rate times the source's factor for the hour.
+void EMFACT(double qarg);
 
 }  // namespace korvan

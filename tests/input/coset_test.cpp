@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ class CoTest : public testing::MessageFileTest {
         UAZ0.allocate(NURB);
         ZFLAG.allocate(NREC);
         NO2_RATIO.allocate(NSRC);
+        O3TABLE.allocate(NO3F);
         VARINI();
         // Values the defaults leave to their keywords.
         NUMAVPER = NUMOTYP = 0;
@@ -82,7 +84,7 @@ class CoTest : public testing::MessageFileTest {
             a->deallocate();
         TYPLABEL.deallocate();
         AVELEN.deallocate();
-        for (auto* a : {&EMIFAC, &UAPOP, &UAZ0, &ZFLAG, &NO2_RATIO}) a->deallocate();
+        for (auto* a : {&EMIFAC, &UAPOP, &UAZ0, &ZFLAG, &NO2_RATIO, &O3TABLE}) a->deallocate();
         NSRC = NREC = NAVE = NTYP = NURB = NO3F = 0;
         EVENTRUN = OLM = PVMRM = PSDCREDIT = false;
         MULTURBAN = URBANSEEN = URBSRCALL = false;
@@ -169,8 +171,8 @@ const std::vector<Case>& dispatch_cases() {
              OLM = true;
          },
          pathway("CONC", "1", "NO2",
-                 {"CO URBANOPT U1 50000", "CO URBANOPT U2 60000", "CO O3VALUES ANNUAL 40",
-                  "CO O3VALUES ANNUAL 40"}),
+                 {"CO URBANOPT U1 50000", "CO URBANOPT U2 60000", "CO O3VALUES SEASON 40 40",
+                  "CO O3VALUES SEASON 40 40"}),
          {},
          [] {
              EXPECT_EQ(NURBAREAS, 2);
@@ -308,13 +310,13 @@ const std::vector<Case>& dispatch_cases() {
          }},
         {"PVMRM with both OZONEVAL and O3VALUES",
          [] { PVMRM = true; },
-         pathway("CONC", "1", "NO2", {"CO OZONEVAL 40", "CO O3VALUES ANNUAL 40"}),
+         pathway("CONC", "1", "NO2", {"CO OZONEVAL 40", "CO O3VALUES SEASON 4*40"}),
          {"CO W 148 9 COCARD for PVMRM"},
          nullptr},
         {"OZONUNIT without O3VALUES",
          [] { OLM = true; },
          pathway("CONC", "1", "NO2", {"CO OZONEFIL o3.dat", "CO OZONUNIT PPM"}),
-         {"CO E 193 9 COCARD CO O3VALUES"},
+         {"CO E 500 7 O3FIL OZONEFIL", "CO E 193 9 COCARD CO O3VALUES"},  // no such file
          nullptr},
         {"NO2STACK given keeps the in-stack ratios",
          [] {
@@ -1089,6 +1091,97 @@ TEST_F(CoTest, OutputTypeTablesMissingAreAnInternalError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TYPPERUNITS.deallocate();
     EXPECT_DEATH(line("CO MODELOPT CONC"), "internal error in MODOPT: the output-type tables");
+}
+
+// ---- Ozone keywords ---------------------------------------------------------------
+
+// Each case is a fresh CO pathway under OLM with its ozone lines, NO3F values
+// in the O3VALUES table.
+TEST_F(CoTest, OzoneKeywords) {
+    const std::string o3file = temp_path("o3");
+    std::ofstream(o3file) << "24 01 30 01 40\n";
+    struct Case {
+        std::string name;
+        int no3f;
+        Lines lines;
+        Lines messages;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"OZONEVAL in ppb", 4, {"CO OZONEVAL 40 PPB"}, {}, [] { EXPECT_NEAR(O3BACK, 78.4, 1e-12); }},
+        {"OZONEVAL in ppm", 4, {"CO OZONEVAL 0.04 PPM"}, {},
+         [] { EXPECT_NEAR(O3BACK, 78.4, 1e-12); }},
+        {"OZONEVAL without units", 4, {"CO OZONEVAL 80"}, {}, [] { EXPECT_EQ(O3BACK, 80.0); }},
+        {"OZONEVAL out of range", 4, {"CO OZONEVAL 300 PPB"}, {"CO W 320 1 O3VAL O3BACK"},
+         [] { EXPECT_NEAR(O3BACK, 588.0, 1e-9); }},
+        {"OZONEVAL with a bad unit", 4, {"CO OZONEVAL 40 PPT"}, {"CO E 203 1 O3VAL O3UNITS"},
+         [] { EXPECT_EQ(O3BACK, 40.0); }},
+        {"OZONEVAL not a number", 4, {"CO OZONEVAL 4O"}, {"CO E 208 1 O3VAL OZONEVAL"},
+         [] { EXPECT_EQ(O3BACK, -999.0); }},
+        {"O3VALUES on one line", 4, {"CO O3VALUES SEASON 1 2 3 4"}, {},
+         [] {
+             EXPECT_EQ(NO3VAL, 4);
+             EXPECT_EQ(O3TABLE(4), 4.0);
+             EXPECT_TRUE(USEO3VAL);
+         }},
+        {"O3VALUES over two lines and one too many", 4,
+         {"CO O3VALUES SEASON 1 2", "CO O3VALUES SEASON 3 4 5"}, {"CO E 231 2 O3FILL O3VALUES"},
+         [] {
+             EXPECT_EQ(NO3VAL, 5);
+             EXPECT_EQ(O3TABLE(3), 3.0);
+             EXPECT_EQ(O3TABLE(4), 4.0);
+         }},
+        {"O3VALUES with a repeat", 12, {"CO O3VALUES MONTH 12*35"}, {},
+         [] {
+             EXPECT_EQ(NO3VAL, 12);
+             for (double v : O3TABLE) EXPECT_EQ(v, 35.0);
+         }},
+        {"O3VALUES by day of week", 72, {"CO O3VALUES HRDOW 72*30 -1"},
+         {"CO E 231 1 O3FILL O3VALUES"}, [] { EXPECT_TRUE(USEDOW); }},
+        {"O3VALUES negative and illegal", 4, {"CO O3VALUES SEASON 1 -2 x 3"},
+         {"CO E 209 1 O3FILL O3VALUES", "CO E 208 1 O3FILL O3VALUES"},
+         [] { EXPECT_EQ(NO3VAL, 3); }},
+        {"O3VALUES beyond the table size", 4, {"CO O3VALUES MONTH 12*35"},
+         {"CO E 260 1 O3VALS NO3F =     4"}, [] { EXPECT_EQ(NO3VAL, 0); }},
+        {"O3VALUES with an unknown qualifier", 4, {"CO O3VALUES DAILY 40"},
+         {"CO E 203 1 O3VALS QFLAG"}, [] { EXPECT_TRUE(USEO3VAL); }},
+        {"OZONUNIT", 4, {"CO OZONUNIT UG/M3"}, {}, [] { EXPECT_EQ(rtrim(O3VUNITS), "UG/M3"); }},
+        {"OZONUNIT with a bad word", 4, {"CO OZONUNIT PPT"}, {"CO E 203 1 OZON_U OzoneUnits"},
+         nullptr},
+        {"OZONEFIL free format", 4, {"CO OZONEFIL " + o3file}, {},
+         [&] {
+             EXPECT_TRUE(O3FILEON);
+             EXPECT_EQ(rtrim(O3FILE_NAME), o3file);
+             EXPECT_EQ(rtrim(O3UNITS), "UG/M3");
+             EXPECT_EQ(rtrim(O3FMT), "FREE");
+             EXPECT_TRUE(unit(UNIT_OZONE).is_open());
+         }},
+        {"OZONEFIL with two real descriptors", 4, {"CO OZONEFIL " + o3file + " PPB (4I2,F8.2,F8.2)"},
+         {"CO W 292 1 O3FIL NumReal=   2"},
+         [] {
+             EXPECT_EQ(rtrim(O3UNITS), "PPB");
+             EXPECT_EQ(rtrim(O3FMT), "(4I2,F8.2,F8.2)");
+         }},
+        {"OZONEFIL with five integers and a bad unit", 4,
+         {"CO OZONEFIL " + o3file + " PPT (I2,I2,I2,I2,I2,F8.2)"},
+         {"CO E 203 1 O3FIL O3UNITS", "CO W 292 1 O3FIL NumInts=   5"}, nullptr},
+        {"OZONEFIL of a missing file", 4, {"CO OZONEFIL " + o3file + ".none"},
+         {"CO E 500 1 O3FIL OZONEFIL"}, [] { EXPECT_TRUE(O3FILEON); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        OLM = true;
+        NO3F = c.no3f;
+        O3TABLE.allocate(NO3F);
+        LINENO = 0;
+        feed(c.lines);
+        EXPECT_EQ(messages(), c.messages);
+        if (c.check) c.check();
+        unit(UNIT_OZONE).close();
+        TearDown();
+    }
+    SetUp();
 }
 
 }  // namespace

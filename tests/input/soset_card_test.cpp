@@ -76,8 +76,10 @@ const std::vector<Case>& cases() {
          {"SO STARTING", "SO LOCATION S1 POINT 0 0 0", "SO SRCPARAM S1 1 10 300 5 1",
           "SO PSDGROUP INCRCONS S1", "SO SRCGROUP ALL", "SO EMISFACT S1 ANNUAL 1", "SO FINISHED"},
          // No PSD group counted in this fixture: the group cannot be made, so S1 is in none.
+         // ANNUAL is no emission-factor qualifier: E203, and its factor E231.
          {"SO E 281 4 PSDGRP 0", "SO E 105 5 SOCARD SRCGROUP", "SO E 140 6 SOCARD PSDGROUP",
-          "SO E 140 7 SOCARD PSDGROUP", "SO E 317 7 SRCQA S1"},
+          "SO E 203 6 EMVARY QFLAG", "SO E 231 6 EFFILL QFACT", "SO E 140 7 SOCARD PSDGROUP",
+          "SO E 317 7 SRCQA S1"},
          nullptr},
         {"keywords refused without their options",
          [] {
@@ -111,7 +113,7 @@ const std::vector<Case>& cases() {
         {"HOUREMIS marks hourly emissions",
          nullptr,
          pathway({"SO HOUREMIS hr.dat S1"}),
-         {},
+         {"SO E 500 4 HREMIS HOUREMIS"},  // the file does not exist
          [] { EXPECT_TRUE(HRLYEMIS); }},
 
         // Unit keywords.
@@ -222,7 +224,9 @@ const std::vector<Case>& cases() {
         {"BACKUNIT words, field counts and repeats",
          nullptr,
          pathway({"SO BACKGRND ANNUAL 1", "SO BACKUNIT PPT"}, {}),
-         {"SO E 203 5 BACK_U BackUnits"},
+         // The fixture counts no BACKGRND values, and no group takes the background.
+         {"SO E 260 4 BACK_G NBF =     0", "SO E 203 5 BACK_U BackUnits",
+          "SO W 317 7 SRCQA BACKGROUND"},
          [] { EXPECT_TRUE(is_blank(BGUNITS)); }},
         {"particle keywords need a source and values",
          nullptr,

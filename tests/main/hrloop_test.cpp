@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -294,6 +296,236 @@ TEST(HourLoopMpi, RunErrorOnOneProcessEndsTheLoopOnAll) {
         // Each process fails its test (and so the exit status) when the loop
         // did not end alike on both; the two outputs interleave in the file,
         // so the status is what is checked.
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    }
+}
+
+// ---- The hour's emissions, background and ozone -----------------------------------
+
+// The date fields "YY MM DD HH" of hour k (0 to 71) of the main-road files.
+std::string road_date(int k) {
+    const int day = 30 + k / 24;
+    const int month = day > 31 ? 2 : 1;
+    const int d = day > 31 ? day - 31 : day;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "24 %02d %02d %02d", month, d, k % 24 + 1);
+    return buf;
+}
+
+// The main-road run with hourly inputs: a POINT source S1 and a VOLUME source
+// V1 whose records carry their release parameters, a background and an ozone file.
+class HourlyInputsTest : public HourLoopTest {
+  protected:
+    void SetUp() override {
+        HourLoopTest::SetUp();
+        NUMSRC = 2;
+        ASSERT_TRUE(SRCID.allocate(12, 2));
+        ASSERT_TRUE(SRCTYP.allocate(8, 2));
+        ASSERT_TRUE(QFLAG.allocate(8, 2));
+        ASSERT_TRUE(HRQPARM.allocate(2));
+        for (Array<double>* a : {&QS, &TS, &VS, &HS, &SYINIT, &SZINIT}) ASSERT_TRUE(a->allocate(2));
+        SRCID(1) = "S1";
+        SRCTYP(1) = "POINT";
+        SRCID(2) = "V1";
+        SRCTYP(2) = "VOLUME";
+        HS(1) = HS(2) = 10.0;
+        SYINIT(2) = SZINIT(2) = 1.0;
+    }
+    void TearDown() override {
+        for (int u : {UNIT_HOUREMIS, UNIT_BKGRND, UNIT_OZONE}) unit(u).close();
+        NUMSRC = 0;
+        HourLoopTest::TearDown();
+    }
+  public:
+    void file(int number, const std::vector<std::string>& records) {
+        const std::string path = temp_path("hourly" + std::to_string(number));
+        std::ofstream f(path);
+        for (const auto& r : records) f << r << '\n';
+        f.close();
+        made_.push_back(path);
+        ASSERT_TRUE(unit(number).open(path, OpenMode::Old));
+    }
+    // Hourly emission records of both sources for the first n hours.
+    // Hour `late` has a record of S1 dated an hour later.
+    void emissions(int n, int late = -1) {
+        std::vector<std::string> r;
+        for (int k = 0; k < n; ++k) {
+            r.push_back("SO HOUREMIS " + road_date(k == late ? k + 1 : k) + " S1 " +
+                        std::to_string(k + 1) + " 400 10");
+            r.push_back("SO HOUREMIS " + road_date(k) + " V1 2.0 20 3 4");
+        }
+        r[6] = "SO HOUREMIS " + road_date(3) + " S1";       // hour 4: no rate (W344)
+        r[8] = "SO HOUREMIS " + road_date(4) + " S1 -90 400 10";  // hour 5: W341
+        file(UNIT_HOUREMIS, r);
+        HRLYEMIS = true;
+        QFLAG(1) = "HOURLY";
+        QFLAG(2) = "HOURLY";
+        HRQPARM(2) = true;  // as the set-up read decides from the first record
+    }
+    // Background records for the first n hours, one of them replaced.
+    void background(int n, int replaced = -1, const std::string& record = "") {
+        std::vector<std::string> r;
+        for (int k = 0; k < n; ++k) r.push_back(road_date(k) + " " + std::to_string(k));
+        if (replaced >= 0) r[static_cast<std::size_t>(replaced)] = record;
+        file(UNIT_BKGRND, r);
+        BGRDON = BGHRLY = true;
+        BGFMT = fixed("FREE", 200);
+        BGUNITS = fixed("UG/M3", 200);
+    }
+  protected:
+    std::vector<std::string> problems() {
+        std::vector<std::string> m = messages('E');
+        for (const auto& w : messages('W')) m.push_back(w);
+        return m;
+    }
+};
+
+TEST_F(HourlyInputsTest, EveryHourReadAndMovedIntoTheSources) {
+    emissions(72);
+    background(72);
+    std::vector<std::string> o3;
+    for (int k = 0; k < 72; ++k) o3.push_back(road_date(k) + (k == 40 ? " 999" : " 20.0"));
+    file(UNIT_OZONE, o3);
+    OLM = O3FILEON = true;
+    O3FMT = fixed("FREE", 200);
+    O3UNITS = fixed("PPB", 200);
+    O3BACK = 50.0;
+    loop();
+    EXPECT_FALSE(RUNERR);
+    EXPECT_EQ(HRSPROC, 72);
+    EXPECT_EQ(HQLINE, 144);
+    EXPECT_EQ(BGLINE, 72);
+    EXPECT_EQ(O3LINE, 72);
+    EXPECT_EQ(QS(1), 72.0);
+    EXPECT_EQ(QS(2), 2.0);
+    EXPECT_EQ(HS(2), 20.0);
+    EXPECT_EQ(SZINIT(2), 4.0);
+    EXPECT_EQ(HS(1), 10.0);  // a point source's height stays its own
+    EXPECT_EQ(BGHOUR, 71.0);
+    EXPECT_EQ(messages('E'), std::vector<std::string>{});
+    EXPECT_EQ(messages('W'), (std::vector<std::string>{"MX W 344 7 HRQREA 2024013004",
+                                                       "MX W 341 9 HRQREA 2024013005"}));
+    std::vector<std::string> ozone;
+    for (const auto& m : messages('I'))
+        if (m.find("O3EXT") != std::string::npos) ozone.push_back(m);
+    EXPECT_EQ(ozone, (std::vector<std::string>{"MX I 458 41 O3EXT 2024013117"}));
+    EXPECT_EQ(LINENO, 73);  // the surface-record number (the end of the data), not a file's counter
+}
+
+// The records of every hour are read and their dates checked, also on days
+// the run does not model, and a fault there ends the run at that hour.
+TEST_F(HourlyInputsTest, SkippedDaysStillChecked) {
+    DAYSELLP.fill(1);
+    DAYSELLP[31] = 0;  // 31 January is not modelled
+    background(72, 28, road_date(29) + " 5.0");
+    loop();
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(HRSPROC, 24);
+    EXPECT_EQ(KURDAT4, 2024013106);
+    EXPECT_EQ(problems(), std::vector<std::string>{"MX E 454 29 BGEXT 2024013106"});
+}
+
+TEST_F(HourlyInputsTest, EndsOfTheHourlyFiles) {
+    struct Case {
+        std::string name;
+        std::function<void(HourlyInputsTest&)> files;
+        int hours, last;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"the emission file ends", [](HourlyInputsTest& t) { t.emissions(10); }, 11,
+         2024013011,
+         {"MX E 580 11 HRLOOP HOUREMIS", "MX E 580 11 HRLOOP HOUREMIS",
+          "MX W 344 7 HRQREA 2024013004", "MX W 341 9 HRQREA 2024013005"}},
+        {"an emission record an hour late", [](HourlyInputsTest& t) { t.emissions(72, 2); }, 3,
+         2024013004, {"MX E 455 3 HRLOOP 2024013003"}},
+        {"the background file ends", [](HourlyInputsTest& t) { t.background(30); }, 31,
+         2024013107, {"MX E 454 31 BGEXT 0000000000", "MX E 580 31 HRLOOP HRLYBACKGRND"}},
+        {"a background value missing without a table",
+         [](HourlyInputsTest& t) { t.background(72, 5, road_date(5) + " 999"); }, 6, 2024013007,
+         {"MX E 452 6 BGEXT 2024013006"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.files(*this);
+        loop();
+        EXPECT_TRUE(RUNERR);
+        EXPECT_EQ(HRSPROC, c.hours);
+        EXPECT_EQ(KURDAT4, c.last);
+        EXPECT_EQ(problems(), c.problems);
+        TearDown();
+    }
+    SetUp();
+}
+
+// Run under three processes by HourlyInputsMpi.EarlyEndStopsAllAtOneHour
+// (skipped when run alone).
+class HourlyInputsOnThreeProcesses : public HourlyInputsTest {
+  protected:
+    void SetUp() override {
+        HourlyInputsTest::SetUp();
+        ::testing::internal::CaptureStdout();
+        MPIINITIALIZE(0, nullptr);
+        ::testing::internal::GetCapturedStdout();
+        if (PROCCOUNT != 3) {
+            if (::getenv("KORVAN_THREE_PROCESSES") != nullptr) FAIL() << "not on three processes";
+            GTEST_SKIP() << "runs under three processes";
+        }
+    }
+    void TearDown() override {
+        const bool three = PROCCOUNT == 3;
+        HourlyInputsTest::TearDown();
+        if (!three) return;
+        ::testing::internal::CaptureStdout();
+        MPIFINALIZE();
+        ::testing::internal::GetCapturedStdout();
+    }
+    static std::pair<int, int> range(int v) {
+        int work[2] = {v, -v};
+        MPIALLREDUCE_MAXINTEGERARRAY(work, 2);
+        return {work[0], -work[1]};
+    }
+};
+
+// Every process reads a background file that ends after 30 hours: all stop
+// after hour 31, without an exchange after the hour of the end.
+TEST_F(HourlyInputsOnThreeProcesses, EarlyEnd) {
+    background(30);
+    loop();
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(range(HRSPROC), std::make_pair(31, 31));
+    EXPECT_EQ(range(KURDAT4), std::make_pair(2024013107, 2024013107));
+}
+
+// Rank 2 alone cannot read its record of hour 20: all stop at that hour.
+TEST_F(HourlyInputsOnThreeProcesses, ReadErrorOnOneProcess) {
+    if (PROCINDEX == 2) {
+        background(72, 19, road_date(19) + " x");
+    } else {
+        background(72);
+    }
+    loop();
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(range(HRSPROC), std::make_pair(20, 20));
+    EXPECT_EQ(range(KURDAT4), std::make_pair(2024013021, 2024013021));
+    // Hour 20 went to the hour's exchange on none of them.
+    EXPECT_EQ(range(ANN_NHRS), std::make_pair(19, 19));
+}
+
+TEST(HourlyInputsMpi, EarlyEndStopsAllAtOneHour) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    for (const char* name : {"EarlyEnd", "ReadErrorOnOneProcess"}) {
+        SCOPED_TRACE(name);
+        const testing::ScopedTempDir tmp;
+        const std::string out = tmp.file("mpi.tmp");
+        const std::string command = "KORVAN_THREE_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) +
+                                    " -n 3 " + self + " --gtest_filter=HourlyInputsOnThreeProcesses." +
+                                    name + " > " + out + " 2>&1";
+        // A process left waiting would hang the run: the test's time limit ends it.
+        const int status = std::system(command.c_str());
+        std::string text;
+        for (const auto& l : file_lines(out)) text += l + "\n";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
     }
 }
