@@ -109,8 +109,9 @@ int find_line(const std::vector<std::string>& lines, const std::string& text, in
     return -1;
 }
 
-// A runstream with every pathway opened and finished; `co` and `ou` are extra lines.
-std::string runstream(const std::string& co, const std::string& ou = "") {
+// A runstream with every pathway opened and finished; `co` and `ou` are extra
+// lines (by default a table of the highest values).
+std::string runstream(const std::string& co, const std::string& ou = "   RECTABLE  ALLAVE  FIRST\n") {
     return "CO STARTING\n"
            "   TITLEONE  Skeleton run\n"
            "   MODELOPT  CONC FLAT\n"
@@ -443,27 +444,24 @@ TEST_F(RunSkeletonTest, ReportOfARunstreamWithCoOptionsAndWarnings) {
     EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
 }
 
-// A clean run whose error listing cannot be created does not end as a success.
-TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheRun) {
-    write_input(runstream(std::string(kClean) + "   ERRORFIL  nodir/listing.lst\n"));
-    const RunResult r = run();
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("Error Opening the Error Listing File: nodir/listing.lst"),
-              std::string::npos);
-    EXPECT_NE(find_line(report(), "*** KORVAN Finishes Successfully ***"), -1);
-}
-
-// An error listing named as the control file leaves the control file intact.
-TEST_F(RunSkeletonTest, ErrorListingNamingTheControlFileFailsTheRun) {
-    const std::string input = runstream(std::string(kClean) + "   ERRORFIL  ./korvan.inp\n");
-    write_input(input);
-    const RunResult r = run();
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("Error Opening the Error Listing File: ./korvan.inp"),
-              std::string::npos);
-    EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+// An error listing that cannot be created, or that would replace the control
+// file, fails the set-up with E500 "ERRORFIL", the control file unchanged.
+TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheSetup) {
+    for (const char* name : {"nodir/listing.lst", "./korvan.inp", "."}) {
+        SCOPED_TRACE(name);
+        const std::string input = runstream(std::string(kClean) + "   ERRORFIL  " + name + "\n");
+        write_input(input);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1);
+        const std::vector<std::string> lines = report();
+        const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
+        EXPECT_GT(find_line(lines, " CO E500       9 COCARD:", fatal_list), fatal_list);
+        EXPECT_GT(find_line(lines, "ERRORFIL", fatal_list), fatal_list);
+        EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), 0);
+        EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+        EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+    }
 }
 
 namespace {
