@@ -720,3 +720,85 @@ TEST_F(RunSkeletonTest, RunWindowsAndYearEndsOfTheMainRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// An error listing may not be any file the run reads (the control file under
+// any spelling or through a link, a met file, an INCLUDED file) nor any file
+// a process writes (the reports, the scratch files): each is refused at
+// set-up with E500, on one and on three processes, and every input and the
+// report are left as they should be.
+TEST_F(RunSkeletonTest, ErrorListingNamingAFileOfTheRunIsRefused) {
+    const std::vector<std::string> names = {"korvan.inp", "lnk.inp",    "sub/../met.sfc",
+                                            "inc.inp",    "korvan.out", "ERRMSG.TMP",
+                                            "EVENT.TMP",  "korvan001.out"};
+    for (const int n : {1, 3}) {
+        for (const std::string& name : names) {
+            if (n == 1 && name == "korvan001.out") continue;
+            SCOPED_TRACE(name + ", processes: " + std::to_string(n));
+            for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+            std::string input = runstream(std::string(kClean) + "   ERRORFIL  " + name + "\n");
+            const std::string rec = "   DISCCART  100.0  100.0\n";
+            input.replace(input.find(rec), rec.size(), "   INCLUDED  inc.inp\n");
+            write_input(input);
+            std::ofstream(dir_ / "inc.inp") << rec;
+            fs::create_symlink("korvan.inp", dir_ / "lnk.inp");
+            fs::create_directory(dir_ / "sub");
+            const std::string sfc = read_text(dir_ / "met.sfc");
+            const RunResult r = n == 1 ? run() : run_mpi(n);
+            ASSERT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+            EXPECT_EQ(read_text(dir_ / "inc.inp"), rec);
+            EXPECT_EQ(read_text(dir_ / "met.sfc"), sfc);
+            const std::vector<std::string> lines = report();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], "** Brond KORVAN MPI");
+            const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
+            const int e500 = find_line(lines, " CO E500       9 COCARD:", fatal_list);
+            ASSERT_GT(e500, fatal_list);
+            EXPECT_NE(lines[static_cast<std::size_t>(e500)].find("ERRORFIL"), std::string::npos);
+            EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), e500);
+            if (n == 3) {
+                const std::vector<std::string> other = read_lines(dir_ / "korvan001.out");
+                ASSERT_FALSE(other.empty());
+                EXPECT_EQ(other[0], "** Brond KORVAN MPI");
+                EXPECT_GT(find_line(other, "*** KORVAN Finishes UN-successfully ***"), 0);
+            }
+        }
+    }
+}
+
+// A write that fails on a full device, to a result file or to the error
+// listing, ends the run with a failure status and a console line.
+TEST_F(RunSkeletonTest, WritesThatFailEndTheRunWithAFailureStatus) {
+    struct Full {
+        const char* name;
+        std::string co;
+        std::string ou;
+        int processes;
+        const char* screen;
+    };
+    const std::vector<Full> cases = {
+        {"error listing", std::string(kClean) + "   ERRORFIL  /dev/full\n",
+         "   RECTABLE  ALLAVE  FIRST\n", 1, "Error Writing the Error Listing File: /dev/full"},
+        {"maxi-file of a run", "   RUNORNOT  RUN\n",
+         "   RECTABLE  ALLAVE  FIRST\n   MAXIFILE  1  ALL  0.0  /dev/full\n", 1,
+         "Error Writing the Result File: /dev/full"},
+        {"maxi-file of a run on three processes", "   RUNORNOT  RUN\n",
+         "   RECTABLE  ALLAVE  FIRST\n   MAXIFILE  1  ALL  0.0  /dev/full\n", 3,
+         "Error Writing the Result File: /dev/full"},
+    };
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const Full& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(runstream(c.co, c.ou));
+        const RunResult r = c.processes == 1 ? run() : run_mpi(c.processes);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.screen.find(c.screen), std::string::npos) << r.screen;
+    }
+}
+
+}  // namespace
