@@ -223,6 +223,18 @@ const std::vector<Case>& cases() {
          {"OU E 500 3 OUPLOT PLTFL413", "OU E 130 4 OUTQA STARTING", "OU W 540 4 OUTQA 001-HR",
           "OU W 540 4 OUTQA 003-HR", "OU W 540 4 OUTQA 720-HR", "OU E 555 4 OUTQA 2   3"},
          nullptr},
+        {"hostile numbers and field counts",
+         {"OU MAXIFILE 1 ALL 1.0 x.dat 1E30", "OU RECTABLE 1-1E20 1", "OU RECTABLE 24 1-1E9",
+          "OU MAXTABLE 24 -1E30", "OU PLOTFILE 1 ALL 1E30 y.dat", "OU DAYTABLE" +
+          [] { std::string f; for (int i = 0; i < 160; ++i) f += " 24"; return f; }(),
+          "OU NOHEADER 1 2 3 4 5 6 7 8 9"},
+         {"OU E 208 1 OUMXFL MAXIFILE", "OU E 208 2 OUHIGH RECTABLE", "OU E 203 2 OUHIGH AVEPER",
+          "OU E 203 3 OUHIGH HIVALU", "OU E 208 4 OUMXVL MAXTABLE", "OU E 203 5 OUPLOT HIVALU",
+          "   E 109 6 DEFINE 150", "OU E 202 6 OUDALY DAYTABLE", "OU E 202 7 NOHEAD NOHEADER"},
+         [] {
+             EXPECT_EQ(NHIVAL, 0);
+             EXPECT_FALSE(DO_DAYTABLE);
+         }},
     };
     return c;
 }
