@@ -42,6 +42,8 @@ class RecordWriter {
     bool end_record();
     // Closes the file; false when any write since open failed.
     bool close();
+    // True when a write since the open failed.
+    bool failed() const { return !ok_ || (fp_ != nullptr && std::ferror(fp_) != 0); }
 
   private:
     std::FILE* fp_ = nullptr;

@@ -109,12 +109,18 @@ void FileUnit::flush() {
     if (fp_ != nullptr) std::fflush(fp_);
 }
 
-void FileUnit::close(bool remove_file) {
-    if (fp_ == nullptr) return;
-    std::fclose(fp_);
+bool FileUnit::failed() const {
+    return fp_ != nullptr && std::ferror(fp_) != 0;
+}
+
+bool FileUnit::close(bool remove_file) {
+    if (fp_ == nullptr) return true;
+    const bool ok = std::ferror(fp_) == 0 && std::fflush(fp_) == 0;
+    const bool closed = std::fclose(fp_) == 0;
     fp_ = nullptr;
     if (remove_file) std::remove(path_.c_str());
     last_was_read_ = false;
+    return ok && closed;
 }
 
 namespace {

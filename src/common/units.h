@@ -52,8 +52,14 @@ class FileUnit {
     // Positions after the last record, so the next write appends.
     void to_end();
     void flush();
-    // Closes the unit; with remove_file the file is deleted as well.
-    void close(bool remove_file = false);
+    // True when a write to the unit has failed since it was opened (a full
+    // disk, a file removed under the run); buffered records not yet on disk
+    // are only judged by close().
+    bool failed() const;
+    // Closes the unit; with remove_file the file is deleted as well. False
+    // when a write since the open failed, including the last records put on
+    // disk by the close itself.
+    bool close(bool remove_file = false);
 
   private:
     std::FILE* fp_ = nullptr;

@@ -379,6 +379,7 @@ void finish_pathway() {
 
     // 3. The restart files, on the root process.
     if (!coset_detail::open_restart_files()) return;
+    coset_detail::open_error_listing();
 
     // 4. SCREEN allows a single 1-hour period only; without any short-term
     // period there is none to run.

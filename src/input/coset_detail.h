@@ -39,6 +39,12 @@ void check_read_format(std::string_view modnam, std::string_view format);
 // True at once on the other processes.
 bool open_restart_files();
 
+// CO FINISHED on the root process, with ERRORFIL: creates the error listing on
+// UNIT_ERRLST, written at the end of the run. A name that leads to a file the
+// run reads or writes, or a listing that cannot be created, gives E500
+// "ERRORFIL" and clears DO_ERRORFIL; false then.
+bool open_error_listing();
+
 // The single record a one-item layout writes, e.g. "(I8)" or "(F6.4)".
 template <class T>
 std::string fmt1(std::string_view layout, const T& value) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/file_identity.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "input/coset.h"
@@ -17,6 +18,7 @@
 #include "input/setup.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "results/output_names.h"
 
 namespace korvan {
 
@@ -40,33 +42,10 @@ bool field_word(int i, std::string_view word) {
     return text_eq(std::string_view(FLDTXT(i)).substr(0, 8), word);
 }
 
-// True when the two file names denote one file: the same text, the same path
-// once made absolute with "." and ".." and the links of its existing part
-// resolved ("./a" and "a"), or one existing file under two names (a link).
-bool same_file(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    namespace fs = std::filesystem;
-    std::error_code ea;
-    std::error_code eb;
-    const fs::path pa = fs::weakly_canonical(fs::absolute(fs::path(a), ea), ea);
-    const fs::path pb = fs::weakly_canonical(fs::absolute(fs::path(b), eb), eb);
-    if (!ea && !eb && pa == pb) return true;
-    std::error_code ec;
-    return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
-}
-
-// True when the name leads to the runstream: replacing it would empty the
-// file still being read.
-bool is_runstream(std::string_view name) {
-    const std::string_view n = rtrim(name);
-    const std::string& input = unit(UNIT_INP).path();
-    return !n.empty() && !input.empty() && same_file(n, input);
-}
-
 // Creates the file empty on the unit and closes it again.
 bool create_empty(int number, std::string_view name) {
     FileUnit& u = unit(number);
-    if (is_runstream(name) || !u.open(std::string(name), OpenMode::Replace)) return false;
+    if (!claim_output_name(name) || !u.open(std::string(name), OpenMode::Replace)) return false;
     u.close();
     return true;
 }
@@ -101,7 +80,7 @@ void EVNTFL() {
 
     // Created now, written at the end of the run. A file that cannot be
     // created fails the set-up instead of leaving a run without its event file.
-    if (is_runstream(EVENTFIL_NAME) ||
+    if (!claim_output_name(EVENTFIL_NAME) ||
         !unit(UNIT_EVFILE).open(std::string(rtrim(EVENTFIL_NAME)), OpenMode::Replace)) {
         ERRHDL(PWAY, MODNAM, "E", "500", KWORD);
         DO_EVENTFIL = false;
@@ -275,13 +254,13 @@ void DEBOPT() {
     // 5. The model and meteorology listings are created now; the PVMRM and
     // deposition listings after set-up.
     if (DBGMODEL &&
-        (is_runstream(MODELDBGFILE) ||
+        (!claim_output_name(MODELDBGFILE) ||
          !unit(UNIT_MODDBG).open(std::string(rtrim(MODELDBGFILE)), OpenMode::Replace))) {
         ERRHDL(PWAY, MODNAM, "E", "500", "DBGFIL");
         return;
     }
     if (DBGMETEOR &&
-        (is_runstream(METEORDBGFILE) ||
+        (!claim_output_name(METEORDBGFILE) ||
          !unit(UNIT_METDBG).open(std::string(rtrim(METEORDBGFILE)), OpenMode::Replace)))
         ERRHDL(PWAY, MODNAM, "E", "500", "DBMFIL");
 }
@@ -293,7 +272,7 @@ bool open_restart_files() {
     const std::string init(rtrim(INITFILE_NAME));
     const std::string save1(rtrim(SAVEFILE_NAME1));
     const std::string save2(rtrim(SAVEFILE_NAME2));
-    const bool two_saves = save2 != save1;
+    const bool two_saves = !same_file(save2, save1);
 
     // The initial file must not be one the run replaces: the clash is found
     // before anything is created, so the file to resume from stays intact.
@@ -321,6 +300,19 @@ bool open_restart_files() {
             DO_INITFILE = false;
             return false;
         }
+    }
+    return true;
+}
+
+bool open_error_listing() {
+    if (!ISROOT || !DO_ERRORFIL) return true;
+    // Created now, so that a listing that cannot be created fails the set-up
+    // with its message, and no later file can take its name.
+    if (!claim_output_name(ERRORFIL_NAME) ||
+        !unit(UNIT_ERRLST).open(std::string(trim(ERRORFIL_NAME)), OpenMode::Replace)) {
+        ERRHDL(PWAY, "COCARD", "E", "500", "ERRORFIL");
+        DO_ERRORFIL = false;
+        return false;
     }
     return true;
 }

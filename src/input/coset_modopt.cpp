@@ -72,6 +72,13 @@ std::string with_columns(std::string_view format, int n) {
     return fixed(f, FMT_LEN);
 }
 
+// The same for FILEFORM EXP: x and y fixed, the n - 2 values in exponent form.
+std::string with_exp_columns(std::string_view format, int n) {
+    std::string f(format);
+    f.replace(1, 11, "2(1X,F13.5)," + std::to_string(n - 2) + "(1X,E13.6)");
+    return fixed(f, FMT_LEN);
+}
+
 // The first nine characters of field i: option words are compared on these.
 std::string word9(int i) {
     return std::string(rtrim(std::string_view(FLDTXT(i)).substr(0, 9)));
@@ -267,9 +274,11 @@ namespace coset_detail {
 void set_result_formats() {
     if (NUMOTYP >= 2) {
         const int n = NUMOTYP + 2;
-        FMT_PLOTFILE = with_columns(FMT_PLOTFILE_FIX, n);
-        FMT_POSTFILE = with_columns(FMT_POSTFILE_FIX, n);
-        FMT_MAXDAILY = with_columns(FMT_MAXDAILY_FIX, n);
+        // The pre-scan has set the form from an OU FILEFORM line.
+        const auto columns = text_eq(FILEFORM_OPT, "EXP") ? with_exp_columns : with_columns;
+        FMT_PLOTFILE = columns(FMT_PLOTFILE_FIX, n);
+        FMT_POSTFILE = columns(FMT_POSTFILE_FIX, n);
+        FMT_MAXDAILY = columns(FMT_MAXDAILY_FIX, n);
     } else {
         FMT_PLOTFILE = fixed(FMT_PLOTFILE_FIX, FMT_LEN);
         FMT_POSTFILE = fixed(FMT_POSTFILE_FIX, FMT_LEN);

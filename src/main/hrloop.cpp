@@ -17,6 +17,7 @@
 #include "met/metsum.h"
 #include "parallel/mpiKorvan.h"
 #include "parallel/mpiUtils.h"
+#include "results/result_files.h"
 #include "results/calcave.h"
 #include "results/period_files.h"
 #include "results/restart.h"
@@ -296,6 +297,8 @@ void HRLOOP() {
             if (MPIANYTRUE(FATAL || RUNERR)) break;
             period_ends();
             day_end();
+            // A result file whose records could not be written ends the run.
+            check_result_files();
             clear_hour_values();
         }
 

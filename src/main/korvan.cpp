@@ -11,10 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "calc/prime.h"
@@ -39,6 +37,8 @@
 #include "results/maxdcont.h"
 #include "results/resini.h"
 #include "results/restart.h"
+#include "results/output_names.h"
+#include "results/result_files.h"
 
 namespace korvan {
 
@@ -115,7 +115,7 @@ bool FILOPN() {
 // cannot be created) is an error that also ends the run.
 void open_deposition_listing(int number, std::string_view name) {
     FileUnit& u = unit(number);
-    if (u.is_open() || !u.open(std::string(name), OpenMode::Replace)) {
+    if (u.is_open() || !claim_output_name(name) || !u.open(std::string(name), OpenMode::Replace)) {
         ERRHDL(PWAY, MODNAM, "E", "500", name);
         RUNERR = true;
     }
@@ -125,7 +125,8 @@ void open_deposition_listing(int number, std::string_view name) {
 void debug_listings() {
     if (PVMRMDBG) {
         FileUnit& u = unit(UNIT_PVMRMDBG);
-        if (u.is_open() || !u.open(std::string(trim(PVMRMDBGFILE)), OpenMode::Replace)) {
+        if (u.is_open() || !claim_output_name(PVMRMDBGFILE) ||
+            !u.open(std::string(trim(PVMRMDBGFILE)), OpenMode::Replace)) {
             ERRHDL(PWAY, MODNAM, "E", "500", "PVMRMDBG");
         } else {
             fmt_write(u, PVMRM_HEADER);
@@ -463,22 +464,36 @@ int KORVAN_MAIN(int argc, char** argv) {
                   "Successfully ***',/,4X,'************************************',/)");
     }
 
-    // An error listing that was asked for and cannot be created makes the run
-    // end with a failure status, so that it is not taken for a clean run.
+    // The error listing was created at set-up (E500 "ERRORFIL" when it could
+    // not be); a run that never reached the end of the CO pathway creates it
+    // now. A listing that cannot be created or written makes the run end with
+    // a failure status, so that it is not taken for a clean run.
     bool listing_failed = false;
     if (ISROOT && DO_ERRORFIL) {
         FileUnit& listing = unit(UNIT_ERRLST);
         const std::string name(trim(ERRORFIL_NAME));
-        // The listing never replaces the control file it reports on.
-        std::error_code ec;
-        const bool control_file = std::filesystem::equivalent(name, unit(UNIT_INP).path(), ec);
-        if (!(control_file && !ec) && listing.open(name, OpenMode::Replace)) {
+        if (!listing.is_open() && claim_output_name(name)) listing.open(name, OpenMode::Replace);
+        if (listing.is_open()) {
             MSGWRT();
-            listing.close();
+            listing_failed = !listing.close();
+            if (listing_failed) console_write({" Error Writing the Error Listing File: " + name});
         } else {
             listing_failed = true;
             console_write({" Error Opening the Error Listing File: " + name});
         }
+    }
+
+    // Every file written to the end is checked as it is closed: a write that
+    // failed (a full disk, a file removed under the run) leaves a truncated
+    // file, and the run must not end as a success.
+    bool write_failed = !close_result_files();
+    if (ISROOT && report().is_open() && !report().close()) {
+        write_failed = true;
+        console_write({" Error Writing the Report File: " + report().path()});
+    }
+    if (ISROOT && unit(UNIT_SUMM).is_open() && !unit(UNIT_SUMM).close()) {
+        write_failed = true;
+        console_write({" Error Writing the Summary File: " + unit(UNIT_SUMM).path()});
     }
 
     if (ISNOTROOT && !FATAL && !RUNERR) {
@@ -488,7 +503,8 @@ int KORVAN_MAIN(int argc, char** argv) {
     unit(UNIT_MSGTMP).close(true);
     unit(UNIT_EVTMP).close(true);
 
-    const int status = (FATAL || RUNERR || ALLOCERR || close_down || listing_failed) ? 1 : 0;
+    const int status =
+        (FATAL || RUNERR || ALLOCERR || close_down || listing_failed || write_failed) ? 1 : 0;
     MPIFINALIZE();
     close_all_units();
     return status;

@@ -19,6 +19,8 @@
 #include "input/setup.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "main/modules/file_names.h"
+#include "results/output_names.h"
 
 namespace korvan {
 
@@ -660,6 +662,7 @@ void PREINCLUD() {
         const LineKind kind = classify_line();
         if (kind == LineKind::Skip) continue;
         if (kind == LineKind::Keyword) {
+            note_input_files();
             PWAYPREV = PWAY;
             PWAYNUMPREV = PWAYNUM;
             if (PWAYNUM == PW_SO) {
@@ -691,6 +694,8 @@ void PRESET() {
     NETSTARTED = false;
     NETEXPECTED = true;
     ps = PrescanState{};
+    READ_FILE_NAMES.clear();
+    WRITTEN_FILE_NAMES.clear();
 
     FileUnit& inp = unit(UNIT_INP);
     while (!EOFHIT) {
@@ -708,6 +713,7 @@ void PRESET() {
                 // receptors twice: the counting stops here.
                 if (PWAYNUM == PW_SO || PWAYNUM == PW_RE) return;
             }
+            note_input_files();
             PWAYPREV = PWAY;
             PWAYNUMPREV = PWAYNUM;
             switch (PWAYNUM) {

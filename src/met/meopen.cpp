@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/fixed_format.h"
+#include "common/file_identity.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "input/coset_detail.h"
@@ -17,6 +18,7 @@
 #include "main/modules.h"
 #include "met/meset.h"
 #include "met/meset_detail.h"
+#include "results/output_names.h"
 
 namespace korvan {
 
@@ -119,14 +121,6 @@ void check_header(const std::string& record) {
     DCDLAT();
 }
 
-// True when both names lead to one existing file.
-bool same_file(std::string_view a, std::string_view b) {
-    if (is_blank(a) || is_blank(b)) return false;
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(std::string(rtrim(a)), std::string(rtrim(b)), ec);
-    return !ec && same;
-}
-
 // True when the name leads to a file open on some unit of the run.
 bool open_on_a_unit(std::string_view path) {
     for (int u = 0; u <= 99; ++u)
@@ -142,7 +136,7 @@ void open_listing(int unit_number, const std::string& name) {
     const std::string path(rtrim(name));
     const bool taken =
         same_file(path, SFCFILNAM) || same_file(path, PRFFILNAM) || open_on_a_unit(path);
-    if (taken || !unit(unit_number).open(path, OpenMode::Replace))
+    if (taken || !claim_output_name(path) || !unit(unit_number).open(path, OpenMode::Replace))
         ERRHDL(ME, "SCIMIT", "E", "500", "SCIMBYHR");
 }
 

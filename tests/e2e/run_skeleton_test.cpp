@@ -110,8 +110,9 @@ int find_line(const std::vector<std::string>& lines, const std::string& text, in
     return -1;
 }
 
-// A runstream with every pathway opened and finished; `co` and `ou` are extra lines.
-std::string runstream(const std::string& co, const std::string& ou = "") {
+// A runstream with every pathway opened and finished; `co` and `ou` are extra
+// lines (by default a table of the highest values).
+std::string runstream(const std::string& co, const std::string& ou = "   RECTABLE  ALLAVE  FIRST\n") {
     return "CO STARTING\n"
            "   TITLEONE  Skeleton run\n"
            "   MODELOPT  CONC FLAT\n"
@@ -444,27 +445,24 @@ TEST_F(RunSkeletonTest, ReportOfARunstreamWithCoOptionsAndWarnings) {
     EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
 }
 
-// A clean run whose error listing cannot be created does not end as a success.
-TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheRun) {
-    write_input(runstream(std::string(kClean) + "   ERRORFIL  nodir/listing.lst\n"));
-    const RunResult r = run();
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("Error Opening the Error Listing File: nodir/listing.lst"),
-              std::string::npos);
-    EXPECT_NE(find_line(report(), "*** KORVAN Finishes Successfully ***"), -1);
-}
-
-// An error listing named as the control file leaves the control file intact.
-TEST_F(RunSkeletonTest, ErrorListingNamingTheControlFileFailsTheRun) {
-    const std::string input = runstream(std::string(kClean) + "   ERRORFIL  ./korvan.inp\n");
-    write_input(input);
-    const RunResult r = run();
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.screen.find("Error Opening the Error Listing File: ./korvan.inp"),
-              std::string::npos);
-    EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+// An error listing that cannot be created, or that would replace the control
+// file, fails the set-up with E500 "ERRORFIL", the control file unchanged.
+TEST_F(RunSkeletonTest, ErrorListingThatCannotBeCreatedFailsTheSetup) {
+    for (const char* name : {"nodir/listing.lst", "./korvan.inp", "."}) {
+        SCOPED_TRACE(name);
+        const std::string input = runstream(std::string(kClean) + "   ERRORFIL  " + name + "\n");
+        write_input(input);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1);
+        const std::vector<std::string> lines = report();
+        const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
+        EXPECT_GT(find_line(lines, " CO E500       9 COCARD:", fatal_list), fatal_list);
+        EXPECT_GT(find_line(lines, "ERRORFIL", fatal_list), fatal_list);
+        EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), 0);
+        EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+        EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+    }
 }
 
 namespace {
@@ -886,8 +884,81 @@ void SameReportTest::same_report_on_several_processes(const std::string& input) 
                 } else {
                     EXPECT_EQ(text, single);
                 }
+// An error listing may not be any file the run reads (the control file under
+// any spelling or through a link, a met file, an INCLUDED file) nor any file
+// a process writes (the reports, the scratch files): each is refused at
+// set-up with E500, on one and on three processes, and every input and the
+// report are left as they should be.
+TEST_F(RunSkeletonTest, ErrorListingNamingAFileOfTheRunIsRefused) {
+    const std::vector<std::string> names = {"korvan.inp", "lnk.inp",    "sub/../met.sfc",
+                                            "inc.inp",    "korvan.out", "ERRMSG.TMP",
+                                            "EVENT.TMP",  "korvan001.out"};
+    for (const int n : {1, 3}) {
+        for (const std::string& name : names) {
+            if (n == 1 && name == "korvan001.out") continue;
+            SCOPED_TRACE(name + ", processes: " + std::to_string(n));
+            for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+            std::string input = runstream(std::string(kClean) + "   ERRORFIL  " + name + "\n");
+            const std::string rec = "   DISCCART  100.0  100.0\n";
+            input.replace(input.find(rec), rec.size(), "   INCLUDED  inc.inp\n");
+            write_input(input);
+            std::ofstream(dir_ / "inc.inp") << rec;
+            fs::create_symlink("korvan.inp", dir_ / "lnk.inp");
+            fs::create_directory(dir_ / "sub");
+            const std::string sfc = read_text(dir_ / "met.sfc");
+            const RunResult r = n == 1 ? run() : run_mpi(n);
+            ASSERT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(read_text(dir_ / "korvan.inp"), input);
+            EXPECT_EQ(read_text(dir_ / "inc.inp"), rec);
+            EXPECT_EQ(read_text(dir_ / "met.sfc"), sfc);
+            const std::vector<std::string> lines = report();
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], "** Brond KORVAN MPI");
+            const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
+            const int e500 = find_line(lines, " CO E500       9 COCARD:", fatal_list);
+            ASSERT_GT(e500, fatal_list);
+            EXPECT_NE(lines[static_cast<std::size_t>(e500)].find("ERRORFIL"), std::string::npos);
+            EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), e500);
+            if (n == 3) {
+                const std::vector<std::string> other = read_lines(dir_ / "korvan001.out");
+                ASSERT_FALSE(other.empty());
+                EXPECT_EQ(other[0], "** Brond KORVAN MPI");
+                EXPECT_GT(find_line(other, "*** KORVAN Finishes UN-successfully ***"), 0);
             }
         }
+    }
+}
+
+// A write that fails on a full device, to a result file or to the error
+// listing, ends the run with a failure status and a console line.
+TEST_F(RunSkeletonTest, WritesThatFailEndTheRunWithAFailureStatus) {
+    struct Full {
+        const char* name;
+        std::string co;
+        std::string ou;
+        int processes;
+        const char* screen;
+    };
+    const std::vector<Full> cases = {
+        {"error listing", std::string(kClean) + "   ERRORFIL  /dev/full\n",
+         "   RECTABLE  ALLAVE  FIRST\n", 1, "Error Writing the Error Listing File: /dev/full"},
+        {"maxi-file of a run", "   RUNORNOT  RUN\n",
+         "   RECTABLE  ALLAVE  FIRST\n   MAXIFILE  1  ALL  0.0  /dev/full\n", 1,
+         "Error Writing the Result File: /dev/full"},
+        {"maxi-file of a run on three processes", "   RUNORNOT  RUN\n",
+         "   RECTABLE  ALLAVE  FIRST\n   MAXIFILE  1  ALL  0.0  /dev/full\n", 3,
+         "Error Writing the Result File: /dev/full"},
+    };
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const Full& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(runstream(c.co, c.ou));
+        const RunResult r = c.processes == 1 ? run() : run_mpi(c.processes);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.screen.find(c.screen), std::string::npos) << r.screen;
     }
 }
 

@@ -58,13 +58,16 @@ std::vector<std::string> missing_me(int line) {
 // The records of an SO FINISHED on the line for a pathway without sources
 // (the skeleton has none): no group keyword last, the mandatory keywords, and
 // no source defined; then those of the skeleton's empty ME pathway, whose
-// FINISHED stands five lines further on.
-std::vector<std::string> empty_so(int line) {
+// FINISHED stands five lines further on, and of its OU pathway without any
+// output, two lines after that.
+std::vector<std::string> empty_so(int line, bool ou = true) {
     const std::string l = " " + std::to_string(line) + " SOCARD ";
-    return cat({"SO E 140" + l + "SRCGROUP", "SO E 130" + l + "LOCATION",
-                "SO E 130" + l + "SRCPARAM", "SO E 130" + l + "SRCGROUP",
-                "SO E 248" + l + "NUMSRC=0"},
-               missing_me(line + 5));
+    std::vector<std::string> m = cat({"SO E 140" + l + "SRCGROUP", "SO E 130" + l + "LOCATION",
+                                      "SO E 130" + l + "SRCPARAM", "SO E 130" + l + "SRCGROUP",
+                                      "SO E 248" + l + "NUMSRC=0"},
+                                     missing_me(line + 5));
+    if (ou) m.push_back("OU E 189 " + std::to_string(line + 7) + " OUTQA ");
+    return m;
 }
 
 class SetupTest : public testing::MessageFileTest {
@@ -166,7 +169,7 @@ const std::vector<Case>& cases() {
          {"CO STARTING", "CO FINISHED", "RE STARTING", "RE DISCCART 0 0 0 0", "RE FINISHED",
           "ME STARTING", "ME FINISHED", "OU STARTING", "OU FINISHED"},
          cat(cat(cat(missing_co(2), {"CO E 120 3 SETORD RE"}), missing_me(7)),
-             {"OU E 125 0 SETUP 10111"})},
+             {"OU E 189 9 OUTQA ", "OU E 125 0 SETUP 10111"})},
         {"a keyword before STARTING", with(kSkeleton, 0, {"CO TITLEONE A title"}),
          cat(cat({"   E 115 1 SETORD CO", "CO E 120 2 SETORD CO"}, missing_co(3, false)),
              empty_so(5))},
@@ -174,7 +177,7 @@ const std::vector<Case>& cases() {
          cat(cat(missing_co(2), {"CO E 115 3 SETORD CO"}), empty_so(5))},
         {"runstream ending after ME FINISHED",
          {kSkeleton.begin(), kSkeleton.begin() + 9},
-         cat(cat(missing_co(2), empty_so(4)), {"ME E 125 0 SETUP 11110"})},
+         cat(cat(missing_co(2), empty_so(4, false)), {"ME E 125 0 SETUP 11110"})},
         {"a FINISHED given twice", with(kSkeleton, 1, {"CO FINISHED"}),
          cat(cat(cat(missing_co(2), {"CO E 115 3 SETORD CO", "CO E 135 3 COCARD FINISHED"}),
                  empty_so(5)),
@@ -189,7 +192,8 @@ const std::vector<Case>& cases() {
         {"lines after OU FINISHED are not read",
          with(kSkeleton, 11, {"XX NONSENSE", "CO STARTING"}), cat(missing_co(2), empty_so(4))},
         {"an EV line in the right place is still refused", with(kSkeleton, 10, {"EV STARTING"}),
-         cat(cat(missing_co(2), empty_so(4)), {"OU E 100 11 SETUP EV"})},
+         cat(cat(missing_co(2), empty_so(4, false)),
+             {"OU E 100 11 SETUP EV", "OU E 189 12 OUTQA "})},
     };
     return c;
 }
@@ -347,7 +351,9 @@ TEST_F(SetupTest, EventScratchFileGetsTheLinesAnEventRunNeeds) {
                               "SO E 130 12 SOCARD SRCPARAM", "SO E 130 12 SOCARD SRCGROUP",
                               "SO E 130 12 SOCARD SRCPARAM", "SO E 248 12 SOCARD NUMSRC=0",
                               "ME E 130 20 MECARD PROFFILE", "ME E 130 20 MECARD SURFDATA",
-                              "ME E 130 20 MECARD UAIRDATA", "ME E 130 20 MECARD PROFBASE"}));
+                              "ME E 130 20 MECARD UAIRDATA", "ME E 130 20 MECARD PROFBASE",
+                              // Without the pre-scan no rank is allowed.
+                              "OU E 202 22 OUHIGH RECTABLE"}));
     const std::vector<std::string> expect = {"CO STARTING",
                                              "   TITLEONE  Event Copy",
                                              "   RUNORNOT  NOT",

@@ -48,6 +48,21 @@ inline constexpr std::string_view FMT_RANKFILE_FIX =
 inline constexpr std::string_view FMT_MAXDAILY_FIX =
     "(3(1X,F13.5),3(1X,F8.2),2X,A6,2X,A8,2X,I4,2X,I3,2X,I8.8,2X,A8)";
 
+// Their exponent forms (OU FILEFORM EXP with one output type).
+inline constexpr std::string_view FMT_MAXIFILE_EXP =
+    "(1X,I3,1X,A8,1X,I8.8,2(1X,F13.5),3(1X,F7.2),1X,E13.6)";
+inline constexpr std::string_view FMT_POSTFILE_EXP =
+    "(2(1X,F13.5),1X,E13.6,3(1X,F8.2),2X,A6,2X,A8,2X,I8.8,2X,A8)";
+inline constexpr std::string_view FMT_PLOTFILE_EXP =
+    "(2(1X,F13.5),1X,E13.6,3(1X,F8.2),3X,A5,2X,A8,2X,A5,5X,A8,2X,I8)";
+// The plot-file form of the design-value modes, ranked values with their dates.
+inline constexpr std::string_view FMT_PLOTFILE_DESIGN_EXP =
+    "(2(1X,F13.5),1X,E13.6,3(1X,F8.2),2X,A6,2X,A8,2X,A5,5X,A8,2X,10(E13.6,2X,I8.8,2X:))";
+inline constexpr std::string_view FMT_RANKFILE_EXP =
+    "(1X,I6,1X,E13.6,1X,I8.8,2(1X,F13.5),3(1X,F7.2),2X,A8)";
+inline constexpr std::string_view FMT_MAXDAILY_EXP =
+    "(2(1X,F13.5),1X,E13.6,3(1X,F8.2),2X,A6,2X,A8,2X,I4,2X,I3,2X,I8.8,2X,A8)";
+
 // Record formats of the result files, each held in 200 characters (blank-padded).
 inline std::string FMT_MAXIFILE = fixed(FMT_MAXIFILE_FIX, FMT_LEN);
 inline std::string FMT_POSTFILE = fixed(FMT_POSTFILE_FIX, FMT_LEN);

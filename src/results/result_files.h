@@ -1,0 +1,68 @@
+// The open result files, each held by the entry that opened it.
+//
+// A result file belongs to one keyword entry (a group and period of MAXIFILE,
+// a rank, group and period of PLOTFILE, ...); an entry that shares its file
+// under the sharing rules of its keyword writes into the file of the entry
+// that opened it. Files are found by their entry, never by a unit number, so
+// that two kinds of file that happen to get one unit number stay apart.
+#pragma once
+
+#include <compare>
+#include <string>
+#include <string_view>
+
+#include "common/unformatted.h"
+#include "common/units.h"
+
+namespace korvan {
+
+enum class ResultKind : int {
+    MAXIFILE,
+    POSTFILE,
+    PERPOST,  // PERIOD/ANNUAL POSTFILE
+    PLOTFILE,
+    PERPLOT,  // PERIOD/ANNUAL PLOTFILE
+    PLIXFILE,
+    RANKFILE,
+    SEASONHR,
+    EVALFILE,
+    MAXDAILY,
+    MXDYBYYR,
+    MAXDCONT,
+};
+
+// One entry: its kind and its indices (group, period, rank, source), 0 where unused.
+struct ResultEntry {
+    ResultKind kind;
+    int i = 0;
+    int j = 0;
+    int k = 0;
+    auto operator<=>(const ResultEntry&) const = default;
+};
+
+// Opens the entry's own file: formatted (text records) or unformatted, either
+// replacing any file of the name or, with keep, keeping an existing file and
+// writing after it. `detail` is the 12-character message detail of the file
+// (e.g. "MAXFL101"). False when the file cannot be opened.
+bool open_result_file(const ResultEntry& entry, std::string_view name, bool formatted, bool keep,
+                      std::string_view detail);
+
+// The entry writes into the file opened by `owner` (nothing when owner has none).
+void share_result_file(const ResultEntry& entry, const ResultEntry& owner);
+
+// The entry's text file, or nullptr when it has none (another process, an
+// unformatted file, an entry whose file could not be opened).
+FileUnit* result_text(const ResultEntry& entry);
+// The entry's unformatted file, or nullptr.
+RecordWriter* result_records(const ResultEntry& entry);
+
+// After an hour's records: each result file whose writing has failed is
+// reported once (E520 with its detail, and a console line) and sets RUNERR.
+// False when any has failed.
+bool check_result_files();
+
+// Closes every result file. False when a write to any of them failed, the
+// last records put on disk by the close included; a console line names each.
+bool close_result_files();
+
+}  // namespace korvan
