@@ -884,6 +884,15 @@ void SameReportTest::same_report_on_several_processes(const std::string& input) 
                 } else {
                     EXPECT_EQ(text, single);
                 }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // An error listing may not be any file the run reads (the control file under
 // any spelling or through a link, a met file, an INCLUDED file) nor any file
 // a process writes (the reports, the scratch files): each is refused at
