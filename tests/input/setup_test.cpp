@@ -104,6 +104,8 @@ class SetupTest : public testing::MessageFileTest {
         unit(UNIT_INP).close(true);
         unit(UNIT_OUT).close(true);
         unit(UNIT_EVTMP).close(true);
+        // The error listing a CO pathway creates when it finishes.
+        unit(UNIT_ERRLST).close(true);
         MessageFileTest::TearDown();
     }
 
@@ -397,6 +399,8 @@ TEST_F(SetupTest, CoPathwaySetsRunTitlesAndErrorListing) {
     EXPECT_EQ(TITLEONE.size(), 200u);
     EXPECT_TRUE(DO_ERRORFIL);
     EXPECT_EQ(rtrim(ERRORFIL_NAME), "My.Errors.Lst");
+    EXPECT_EQ(unit(UNIT_ERRLST).path(), "My.Errors.Lst");
+    EXPECT_TRUE(unit(UNIT_ERRLST).is_open());
     EXPECT_EQ(KWCOUNT_CO(1), 1);
     EXPECT_EQ(KWCOUNT_CO(12), 1);
     EXPECT_EQ(KWCOUNT_CO(17), 1);

@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "common/units.h"
+#include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/allocate.h"
 #include "main/message_fixture.h"
@@ -318,6 +319,23 @@ TEST_F(OuPathwayTest, NamesOfFilesTheRunReadsOrWritesAreRefused) {
     EXPECT_EQ(content(dir_ / "korvan.inp"), "CO STARTING\n");
     EXPECT_EQ(content(dir_ / "met.sfc"), "surface");
     EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "link.inp", "met.sfc", "sub", "one.sum"}));
+}
+
+// With two output types the record formats carry a value column per type,
+// in exponent form once the pre-scan has found FILEFORM EXP; the keyword then
+// changes no format, so the MAXIFILE keeps its fixed form.
+TEST_F(OuPathwayTest, ExponentFormOfSeveralOutputTypes) {
+    NUMOTYP = 2;
+    FILEFORM_OPT = "EXP";
+    coset_detail::set_result_formats();
+    line("OU FILEFORM EXP");
+    EXPECT_EQ(rtrim(FMT_POSTFILE), "(2(1X,F13.5),2(1X,E13.6),3(1X,F8.2),2X,A6,2X,A8,2X,I8.8,2X,A8)");
+    EXPECT_EQ(rtrim(FMT_MAXDAILY),
+              "(2(1X,F13.5),2(1X,E13.6),3(1X,F8.2),2X,A6,2X,A8,2X,I4,2X,I3,2X,I8.8,2X,A8)");
+    EXPECT_EQ(rtrim(FMT_MAXIFILE), FMT_MAXIFILE_FIX);
+    FILEFORM_OPT = "FIX";
+    coset_detail::set_result_formats();
+    EXPECT_EQ(rtrim(FMT_POSTFILE), "(4(1X,F13.5),3(1X,F8.2),2X,A6,2X,A8,2X,I8.8,2X,A8)");
 }
 
 }  // namespace
