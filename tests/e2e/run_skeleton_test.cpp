@@ -689,8 +689,8 @@ std::string result_pages(const std::string& report) {
     return out;
 }
 
-// The main-road run's result pages against pages checked by hand; the hourly
-// values are zero until the plume model computes them.
+// The main-road run's result pages: the PERIOD, high-value and summary pages
+// of one point source over a small grid.
 TEST_F(RunSkeletonTest, ResultPagesOfTheMainRoad) {
     write_input(road_runstream());
     const RunResult r = run();

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "input/setup.h"
+#include "main/allocate.h"
 #include "main/endyr.h"
 #include "main/message_fixture.h"
 #include "main/modules.h"
@@ -318,12 +319,33 @@ class HourlyInputsTest : public HourLoopTest {
   protected:
     void SetUp() override {
         HourLoopTest::SetUp();
+        // The set-up arrays of two sources, as set-up leaves them, so that the
+        // hour's calculation runs for them (at no receptor of this process).
+        for (Array<int>* a : {&AVELEN, &RECTABLE_ON, &MAXTABLE_ON}) a->deallocate();
+        TYPNAME.deallocate();
+        NSRC = 2;
+        NREC = NGRP = NVAL = NTYP = NMAX = NYEARS = 1;
+        NAVE = 4;
+        for (int* n : {&NSEC, &NQF, &NBF, &NO3F, &NPDMAX, &NEVE, &NOLM, &NURB, &NPSD, &NVMAX, &NNET,
+                       &IXM, &IYM, &NARC})
+            *n = 0;
+        ALLSETUP();
+        ASSERT_FALSE(ALLOCERR);
+        const int lengths[] = {1, 3, 24, 720};
+        for (int p = 1; p <= 4; ++p) AVELEN(p) = lengths[p - 1];
+        RECTABLE_ON.fill(1);
+        MAXTABLE_ON.fill(1);
+        TYPNAME(1) = fixed("CONC", 5);
+        for (Array<double>* a : {&HRVAL, &KORVAL, &PRMVAL}) {
+            if (!a->allocated()) {
+                ASSERT_TRUE(a->allocate(1));
+            }
+        }
+        EMIFAC(1) = 1.0;
+        NRECPROC = 0;
         NUMSRC = 2;
-        ASSERT_TRUE(SRCID.allocate(12, 2));
-        ASSERT_TRUE(SRCTYP.allocate(8, 2));
-        ASSERT_TRUE(QFLAG.allocate(8, 2));
-        ASSERT_TRUE(HRQPARM.allocate(2));
-        for (Array<double>* a : {&QS, &TS, &VS, &HS, &SYINIT, &SZINIT}) ASSERT_TRUE(a->allocate(2));
+        for (Array<double>* a : {&QS, &TS, &VS, &HS, &SYINIT, &SZINIT, &SRCX, &SRCY, &ZS}) a->fill(0.0);
+        DS.fill(1.0);
         SRCID(1) = "S1";
         SRCTYP(1) = "POINT";
         SRCID(2) = "V1";
@@ -334,6 +356,7 @@ class HourlyInputsTest : public HourLoopTest {
     void TearDown() override {
         for (int u : {UNIT_HOUREMIS, UNIT_BKGRND, UNIT_OZONE}) unit(u).close();
         NUMSRC = 0;
+        release_model_arrays();
         HourLoopTest::TearDown();
     }
   public:
