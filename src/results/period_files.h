@@ -16,5 +16,9 @@ void PLIXFL();
 void MXDLYFL();
 // Writes the MXDYBYYR lines of a rank (root).
 void MXDYBYYR(int rank);
+// Writes the PLOTFILE entry of rank ival, group igrp and period iave in the
+// design-value modes: its header block (unless NOHEADER) and one record per
+// receptor (root). False when a record could not be written.
+bool PLOTFL_DESIGN(int ival, int igrp, int iave);
 
 }  // namespace korvan

@@ -10,5 +10,6 @@ void POSTFL() {}
 void PLIXFL() {}
 void MXDLYFL() {}
 void MXDYBYYR(int) {}
+bool PLOTFL_DESIGN(int, int, int) { return true; }
 
 }  // namespace korvan
