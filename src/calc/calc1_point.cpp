@@ -10,6 +10,7 @@
 #include "calc/calc2_pdf.h"
 #include "calc/prise.h"
 #include "calc/sigmas.h"
+#include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/modules.h"
 #include "met/emfact.h"
@@ -21,7 +22,6 @@ namespace korvan {
 
 namespace {
 
-constexpr double GRAVITY = 9.80616;  // m/s2
 constexpr double CAP_EXIT = 0.001;   // exit velocity of a capped stack for tip downwash (m/s)
 constexpr int MAX_RISE_PASSES = 5;
 constexpr double WDPLM_TOP = 4000.0;     // highest transport-wind height (m)
@@ -76,16 +76,10 @@ void penetration_fraction(bool stable_plume) {
     } else if (stable_plume) {
         PENFRAC = 1.0;
     } else {
-        const double d = ZI - HSTIP;
-        BUOYRATIO = FB / ((GRAVITY / PTZI) * PTGRADZI * URISE * d * d * d);
-        EQRATIO = std::cbrt(17.576 * BUOYRATIO + 0.296296);
-        if (EQRATIO < 2.0 / 3.0) {
-            PENFRAC = 0.0;
-        } else if (EQRATIO > 2.0) {
-            PENFRAC = 1.0;
-        } else {
-            PENFRAC = 1.5 - 1.0 / EQRATIO;
-        }
+        const prise::Penetration p = prise::PENFCT(FB, PTZI, PTGRADZI, URISE, ZI, HSTIP);
+        BUOYRATIO = p.BUOYRATIO;
+        EQRATIO = p.EQRATIO;
+        PENFRAC = p.PENFRAC;
     }
 }
 
@@ -101,9 +95,14 @@ void stable_final_rise() {
         BVFREQ = m.BVFREQ;
         BVFRISE = m.BVFRISE;
         DISTF();
+        if (DBGMODEL) {
+            debug_rise_pass(unit(UNIT_MODDBG), pass, dhold, DHFINAL, HSTIP + 0.5 * dhold, URISE,
+                            TGRISE);
+        }
         if (prise::rise_converged(dhold, DHFINAL)) break;
         if (pass == MAX_RISE_PASSES) {
             DHFINAL = 0.5 * (dhold + DHFINAL);
+            if (DBGMODEL) debug_rise_failed(unit(UNIT_MODDBG), DHFINAL);
             break;
         }
         dhold = DHFINAL;
@@ -177,6 +176,40 @@ void keep_pvmrm_values(bool stable_plume) {
     FOPT_RS(IREC, ISRC) = FOPT;
 }
 
+// The source's records of the model debug listing, after the building set-up:
+// the effective-parameter distances, the source and its stack-height values.
+void debug_source() {
+    FileUnit& d = unit(UNIT_MODDBG);
+    fmt_write(d,
+              "(5X,'For effective parameter calculations: ','\"Final\" plume rise = ',G14.6,' m; "
+              "Distance to final ','rise = ',G14.6,' m',/,5X,'Distance to well-mixed ','state = ',"
+              "G14.6,' m.',/)",
+              RISEBLND, XBLEND, XWELLMIX);
+    fmt_write(d,
+              "(20('===='),/,/,' yymmddhh:  ',I8,/,/,8X,'<----------------- SOURCE INFORMATION "
+              "---------','------> FINAL PLUME',/,' SOURCE   QS    TS      VS     DS   BUOY FLUX  "
+              "MOM FLUX  ',' HS      RISE',/,'   #    (G/S)   (K)    (M/S)   (M)   (M4/S3)    "
+              "(M4/S2)  ',' (M)      (M)',/)",
+              KURDAT);
+    fmt_write(d,
+              "(I4,F9.1,F7.1,F7.2,F7.2,F10.1,2X,F9.1,F6.1,F9.1,/,/,2X,'VARIABLES AT ',T21,'HEIGHT   "
+              "WDIR   ','USCAL  URISE  SIGV   SIGW   DTHDZ ',/,2X,'STACK HEIGHT:',T21,'  (M)    "
+              "(DEG)  (M/S)  (M/S)  (M/S)  (M/S) (DEG/M)',/)",
+              ISRC, QS_CUR, TS_CUR, VS_CUR, DS_CUR, FB, FM, HS_CUR, RISEBLND);
+    fmt_write(d, "(19X,F7.1,F7.0,F8.2,2F7.2,F7.2,F8.4,/)", HS_CUR, WDIR, USCAL, URISE, SIGV, SIGW,
+              DTHDZ);
+}
+
+// The meander blend of one output type at the receptor.
+void debug_blend(double korpan, double korplm, double fran, double korval) {
+    fmt_write(unit(UNIT_MODDBG),
+              "(/,'KORVAL(ITYP) = FRAN*KORPAN(ITYP) + (1.-FRAN)','                              "
+              "                 ','*KORPLM(ITYP)',/,/,'PANCAKE/MEANDER COMPONENT, KORPAN(ITYP) = ',"
+              "G16.8,/,'COHERENT PLUME COMPONENT,  KORPLM(ITYP) = ',G16.8,/,'MEANDER FACTOR, FRAN "
+              "= ',G16.8,/,'RESULTANT CONC, KORVAL(ITYP) = ',G16.8,/,/)",
+              korpan, korplm, fran, korval);
+}
+
 }  // namespace
 
 void PCALC() {
@@ -209,10 +242,22 @@ void PCALC() {
     const PlumeCase pc = current_plume_case();
     const bool stable_plume = pc == PlumeCase::Stable;
     penetration_fraction(stable_plume);
+    if (DBGMODEL) {
+        fmt_write(unit(UNIT_MODDBG),
+                  "(/,5X,'INITIAL PLUME RISE ESTIMATE:  DELH = ',F6.1,' M; Uplume = ',F5.2,' M/S; "
+                  "DTHDZ = ',F7.4,' DEG K/M')",
+                  DHFINAL, URISE, DTHDZ);
+    }
     if (stable_plume) stable_final_rise();
     NUMRISEDUE = true;
 
     ZWELLMIX = 0.5 * ZI;
+    if (DBGMODEL) {
+        fmt_write(unit(UNIT_MODDBG),
+                  "(/,72('*'),/,/,5X,'YYMMDDHH: ',I8,/,/,5X,'Height assigned to midpoint of ',"
+                  "'well-mixed layer for effective parameters = ',F6.1,' meters.',/)",
+                  KURDAT, ZWELLMIX);
+    }
     XWELLMIX = ZI * WSBLZI / SWBLZI;
     RISEBLND = DHFINAL;
     if (pc == PlumeCase::Convective && XWELLMIX < 1.25 * XFINAL) {
@@ -228,6 +273,9 @@ void PCALC() {
     if (PARTWETDEP || GASWETDEP) scavenging_layer(stable_plume);
 
     plume_direction();
+    // The building wake set-up belongs to the downwash model, which is not
+    // built: a source in a building's wake gets the plume value alone.
+    if (DBGMODEL) debug_source();
 
     // The receptors of this process; messages reported inside the loop are
     // merged into the root's summary where one process would report them.
@@ -235,6 +283,8 @@ void PCALC() {
     for (IRLOOP = 1; IRLOOP <= NRECPROC; ++IRLOOP) {
         IREC = RECLIST(IRLOOP);
         XYDIST(EVENTRUN ? EVINDEX : IREC);
+        // Nothing of the previous receptor shows in this one's debug listing.
+        for (int t = 1; t <= ntyp; ++t) HRVAL(t) = KORVAL(t) = PRMVAL(t) = 0.0;
 
         XEVAL = XDIST;
         KORCALC(XDIST, true, korplm);
@@ -258,6 +308,12 @@ void PCALC() {
             for (int t = 1; t <= ntyp; ++t) {
                 const auto k = static_cast<std::size_t>(t - 1);
                 KORVAL(t) = fran * korpan[k] + (1.0 - fran) * korplm[k];
+            }
+        }
+        if (DBGMODEL) {
+            for (int t = 1; t <= ntyp; ++t) {
+                const auto k = static_cast<std::size_t>(t - 1);
+                debug_blend(korpan[k], korplm[k], fran, KORVAL(t));
             }
         }
 

@@ -70,6 +70,27 @@ void DELTAH(double X) {
     RISEIND = d.rise.RISEIND;
     RISEPEN = d.rise.RISEPEN;
     store_rise_met(d.met);
+    if (DBGMODEL) {
+        FileUnit& u = unit(UNIT_MODDBG);
+        for (int k = 0; k < d.passes; ++k) {
+            const auto& ps = d.pass[static_cast<std::size_t>(k)];
+            debug_rise_pass(u, k + 1, ps.DHOLD, ps.RISESTB, ps.ZPLM, ps.URISE, ps.TGRISE);
+        }
+        if (!d.converged) debug_rise_failed(u, d.RISEITER);
+    }
+}
+
+void debug_rise_pass(FileUnit& u, int pass, double dhold, double dhnew, double zplm, double urise,
+                     double tgrise) {
+    fmt_write(u,
+              "(/,5X,'OPTH2 ITER. #',I1,': OLD DELH = ',F6.1,' M; NEW DELH = ',F6.1,' M; MET "
+              "LEVEL = ',F6.1,' M; NEW Upl = ',F5.2,' M/S; NEW DTHDZ = ',F7.4,' K/M')",
+              pass, dhold, dhnew, zplm, urise, tgrise);
+}
+
+void debug_rise_failed(FileUnit& u, double dh) {
+    fmt_write(u, "(/,5X,'OPTH2 ITERATION FAILED TO CONVERGE; PLUME',' RISE SET AT ',F6.1,' METERS.',/)",
+              dh);
 }
 
 // ---- Terrain, meander and decay ----------------------------------------------
@@ -355,6 +376,58 @@ void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double
             debug_line(*dbg, " KOROUT(ITYP) = ", v);
             dbg->write("");
         }
+    }
+    if (dbg) {
+        // The listing shows the concentration states, not those at the deposition height.
+        CWRAP = cwrap;
+        CLIFT = clift;
+        DEBOUT(KOROUT[0]);
+    }
+}
+
+void DEBOUT(double CHIVAL) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    d.write(" ");
+    fmt_write(d,
+              "('  REC  REC-X    REC-Y   REC-Z    HILLHT  FLAGPL    ','DEL-X   DEL-Y  DEL-Z   "
+              "HCRIT   PHEE  FOPT  DECAY   CWRAP ','     CLIFT      KORVAL    PRMVAL',/,'    #   "
+              "(M)      (M)     (M)      (M)     (M)       (M)   ','  (M)    (M)     (M)         "
+              "              (UG/M3)    ','(UG/M3)    (UG/M3)',/,/,I5,F8.1,F9.1,F8.1,F9.1,F8.1,"
+              "F10.1,F8.1,F7.1,F7.1,F7.3,F6.3,F7.3,4E11.4,/)",
+              IREC, RECX, RECY, RECZELEV, RECZHILL, RECZFLAG, XDIST, YDIST, RECZELEV - ZS_CUR, HCRIT,
+              PHEE, FOPT, DECAYF, CWRAP * EMIFAC(1), CLIFT * EMIFAC(1), KORVAL(1), PRMVAL(1));
+    fmt_write(d,
+              "('   PLUME   PART.  SOURCE  PLUME  <----- SIGMA-Y TERMS --','--->   GAUSS.     "
+              "<--------- SIGMA-Z TERMS -------->   GAUSS.',/,' COMPONENT PEN.     Q     HEIGHT  "
+              "AMB.  DOWNW.  BUOY.  TO','TAL   HORIZ.      AMB.  DOWNW.  BUOY.  SURF.  TOTAL   "
+              "VERT.  ','       CHI ',/,'   TYPE    FRAC.   (G/S)   (M)    (M)    (M)     (M)    "
+              "','(M)    TERM        (M)    (M)     (M)    (M)    (M)    TERM ','       (UG/M3)',/)");
+    if (current_plume_case() != PlumeCase::Convective) {
+        fmt_write(d, "(' GAUSSIAN ',F6.3,F9.2,F7.1,4F7.1,E11.4,2X,5F7.1,E11.4,E12.4)", PENFRAC,
+                  QHOUR, HESTB, SYAMB, SYDOWN, SYBUOY, SYTOT, FYPLUME, SZAMBEL, SZDOWN, SZBUOY,
+                  SZSFC, SZTOT, FZPLUME, CHIVAL);
+        return;
+    }
+    const double qd = (1.0 - PENFRAC) * QHOUR;
+    const double e = EMIFAC(1);
+    if (qd > 0.0) {
+        fmt_write(d, "(' DIRECT #1',F6.3,F9.2,F7.1,4F7.1,13X,5F7.1)", PENFRAC, qd, HEDUP, SYAMB,
+                  SYDOWN, SYBUOY, SYTOT, SZAMBD1, SZDOWND1, SZBUOYD, SZSFC, SZTOTD1);
+        fmt_write(d, "(' DIRECT #2',6X,F9.2,F7.1,4F7.1,E11.4,2X,5F7.1,E11.4,E12.4)", qd, HEDDN,
+                  SYAMB, SYDOWN, SYBUOY, SYTOT, FYDIR, SZAMBD2, SZDOWND2, SZBUOYD, SZSFC, SZTOTD2,
+                  FZDIR, FYDIR * FZDIR * qd * e / UEFFD);
+        fmt_write(d, "(' INDIRECT1',F6.3,F9.2,F7.1,4F7.1,13X,4F7.1,F7.1)", PENFRAC, qd, HEIUP,
+                  SYAMB, SYDOWN, SYBUOY, SYTOT, SZAMBN1, SZDOWNN1, SZBUOYN, SZSFC, SZTOTN1);
+        fmt_write(d, "(' INDIRECT2',6X,F9.2,F7.1,4F7.1,E11.4,2X,5F7.1,E11.4,E12.4)", qd, HEIDN,
+                  SYAMB, SYDOWN, SYBUOY, SYTOT, FYIND, SZAMBN2, SZDOWNN2, SZBUOYN, SZSFC, SZTOTN2,
+                  FZIND, FYIND * FZIND * qd * e / UEFFI);
+    }
+    const double qp = PENFRAC * QHOUR;
+    if (qp > 0.0) {
+        const double pen = UEFF3 > 0.0 ? FYPEN * FZPEN * qp * e / UEFF3 : 0.0;
+        fmt_write(d, "(' PENETRATE',F6.3,F9.2,F7.1,4F7.1,E11.4,2X,3F7.1,7X,F7.1,E11.4,E12.4,/)",
+                  PENFRAC, qp, HEPEN, SYAMB3, SYDOWN3, SYBUOY3, SYTOT3, FYPEN, SZAMB3, SZDOWN3,
+                  SZBUOY3, SZTOT3, FZPEN, pen);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "common/units.h"
+
 namespace korvan {
 
 // ---- Plume rise on the working source's records ----------------------------
@@ -46,6 +48,14 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT);
 // factor on every output, VDINP the dry deposition velocity, KITER the
 // particle category (0 for a gas).
 void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double> KOROUT);
+// The model debug listing of one plume evaluation at the current receptor;
+// CHIVAL is the evaluation's value of the first output type.
+void DEBOUT(double CHIVAL);
+// Model debug records of the stable-rise iteration: one pass, and the mean
+// rise taken when five passes do not converge.
+void debug_rise_pass(FileUnit& u, int pass, double dhold, double dhnew, double zplm, double urise,
+                     double tgrise);
+void debug_rise_failed(FileUnit& u, double dh);
 // Plume value at ZARG above the source base, before the unit factor.
 void CPLUME(double ZARG, double& COUT);
 // Effective plume heights at distance XARG.

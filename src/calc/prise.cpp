@@ -108,6 +108,21 @@ double CBLPRD(double X, double FB, double FM, double URISE) {
         ONETHIRD);
 }
 
+Penetration PENFCT(double FB, double PTZI, double PTGRADZI, double URISE, double ZI, double HSTIP) {
+    Penetration p{};
+    const double d = ZI - HSTIP;
+    p.BUOYRATIO = FB / ((GRAV / PTZI) * PTGRADZI * URISE * d * d * d);
+    p.EQRATIO = std::cbrt(17.576 * p.BUOYRATIO + 0.296296);
+    p.PENFRAC = penetrated_fraction(p.EQRATIO);
+    return p;
+}
+
+double penetrated_fraction(double EQRATIO) {
+    if (EQRATIO < 2.0 / 3.0) return 0.0;
+    if (EQRATIO > 2.0) return 1.0;
+    return 1.5 - 1.0 / EQRATIO;
+}
+
 double CBLPR3(double PENFRAC, double EQRATIO, double ZI, double HSTIP) {
     if (PENFRAC != 1.0) return (0.75 * EQRATIO + 0.5) * (ZI - HSTIP);
     return EQRATIO * (ZI - HSTIP);

@@ -87,6 +87,19 @@ bool rise_converged(double DHOLD, double DHNEW);
 // for fluxes FB, FM and wind speed URISE.
 double CBLPRD(double X, double FB, double FM, double URISE);
 
+// The part of a convective-hour plume released below ZI that penetrates the
+// inversion above it: the buoyancy ratio of flux FB to the inversion strength
+// (potential temperature PTZI and gradient PTGRADZI above ZI, wind URISE, depth
+// ZI - HSTIP), the equilibrium-height ratio and the fraction 0 to 1.
+struct Penetration {
+    double BUOYRATIO;
+    double EQRATIO;
+    double PENFRAC;
+};
+Penetration PENFCT(double FB, double PTZI, double PTGRADZI, double URISE, double ZI, double HSTIP);
+// The penetrated fraction for an equilibrium-height ratio: 0 below 2/3, 1 above 2.
+double penetrated_fraction(double EQRATIO);
+
 // Rise of the penetrated plume above HSTIP (m) for penetration fraction
 // PENFRAC, equilibrium ratio EQRATIO and mixing height ZI (m).
 double CBLPR3(double PENFRAC, double EQRATIO, double ZI, double HSTIP);

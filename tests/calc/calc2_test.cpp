@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <cmath>
 #include <vector>
 
@@ -21,7 +24,10 @@ constexpr double PI = 3.14159265358979323846;
 
 class PointPlumeTest : public testing::SoTest {
   protected:
-    void set_limits() override { NREC = 4; }
+    void set_limits() override {
+        NREC = 4;
+        NURB = 1;
+    }
     void SetUp() override {
         testing::SoTest::SetUp();
         NUMSRC = 1;
@@ -195,6 +201,149 @@ TEST_F(PointPlumeTest, ConvectivePlumeFarDownwindIsWellMixed) {
     const double c = 100.0 / 3.0 * fy / 500.0;
     EXPECT_NEAR(CHI(1, 1, 1), c, 1e-3 * c);
     EXPECT_EQ(CHI(2, 1, 1), 0.0);
+}
+
+TEST_F(PointPlumeTest, StackTipDownwashByStackType) {
+    NOSTD = false;
+    VS(1) = 3.0;  // half of 1.5 times the 3 m/s wind: the tip lowers the release
+    struct Case {
+        const char* type;
+        bool nostd;
+        double hstip;  // 50 - 2 x 0.1 x (1.5 - V / 3)
+    };
+    for (const Case c : {Case{"POINT", false, 49.9}, Case{"POINTCAP", false, 50.0 - 0.2 * (1.5 - 0.001 / 3.0)},
+                         Case{"POINTHOR", false, 50.0}, Case{"POINT", true, 50.0}}) {
+        SRCTYP(1) = fixed(c.type, 8);
+        NOSTD = c.nostd;
+        receptor(1, 1000.0, 0.0);
+        NRECPROC = 1;
+        PCALC();
+        EXPECT_NEAR(HSTIP, c.hstip, 1e-9) << c.type << " " << c.nostd;
+    }
+}
+
+TEST_F(PointPlumeTest, EffectiveSigmaYFoldsTheMeanderIntoTheCoherentPlume) {
+    EFFSIGY = true;
+    receptor(1, 1500.0, 0.0);
+    NRECPROC = 1;
+    PCALC();
+    const double f = meander(3.0, 0.5, 1500.0);
+    const double syeff = 1.0 / (f / (std::sqrt(2.0 * PI) * 1500.0) + (1.0 - f) / SYTOT);
+    const double c = gaussian(100.0, 3.0, syeff, SZTOT, HESTB, 0.0, 0.0);
+    EXPECT_NEAR(CHI(1, 1, 1), c, 1e-9 * c);
+    // Beyond four effective sigma-y the lateral term is exactly 0, where the
+    // meander blend would still give the random plume.
+    receptor(2, 1500.0, 4.2 * syeff);
+    RECLIST(1) = 2;
+    PCALC();
+    EXPECT_EQ(CHI(2, 1, 1), 0.0);
+    EFFSIGY = false;
+    PCALC();
+    EXPECT_GT(CHI(2, 1, 1), 0.0);
+}
+
+TEST_F(PointPlumeTest, UrbanSourceTakesItsAreasLayerOnStableHoursAndWhereTheAreaIsStable) {
+    URBANOPT = true;
+    NURBAREAS = 1;
+    URBMEMB(1, 1) = 1;
+    UAZI(1) = 300.0;
+    UAMOL(1) = -50.0;
+    UAFRIC(1) = 0.5;
+    for (int k = 1; k <= NGLEVHT; ++k) {
+        GPSV_U(k, 1) = 0.8;
+        GPSW_U(k, 1) = 0.4;
+        GPTG_U(k, 1) = 0.001;
+        GPPT_U(k, 1) = 291.0;
+    }
+    GPSV_R.fill(0.45);
+    GPSW_R.fill(0.25);
+    GPTG_R.fill(0.02);
+    GPPT_R.fill(290.0);
+    RURALZI = 700.0;
+    RURALMOL = 80.0;
+    RURALFV = 0.25;
+    struct Case {
+        char flag;
+        bool stable, uastab, urban_layer;
+    };
+    for (const Case c : {Case{'Y', true, false, true}, Case{'Y', false, true, true},
+                         Case{'Y', false, false, false}, Case{'N', true, false, false}}) {
+        SCOPED_TRACE(std::string(1, c.flag) + (c.stable ? " stable" : " convective") +
+                     (c.uastab ? " stable area" : ""));
+        stable_hour();
+        ZIMCH = 100.0;
+        if (!c.stable) {
+            STABFLG = false;
+            CONVFLG = true;
+            MOLEN = -30.0;
+            CONVVEL = 1.5;
+            PTZI = 290.0;
+            PTGRADZI = 0.01;
+        }
+        URBFLAG(1) = c.flag;
+        UASTAB(1) = c.uastab;
+        receptor(1, 1000.0, 0.0);
+        NRECPROC = 1;
+        PCALC();
+        EXPECT_EQ(URBLAYON, c.urban_layer);
+        EXPECT_EQ(ZI, c.urban_layer ? 300.0 : 700.0);
+        EXPECT_EQ(MOLEN, c.urban_layer ? 50.0 : 80.0);
+        EXPECT_EQ(FRICVEL, c.urban_layer ? 0.5 : 0.25);
+        EXPECT_EQ(GPSV(40), c.urban_layer ? 0.8 : 0.45);
+        EXPECT_EQ(GPPT(40), c.urban_layer ? 291.0 : 290.0);
+        EXPECT_EQ(GPWS(40), 3.0);  // the wind stays rural
+        EXPECT_GT(CHI(1, 1, 1), 0.0);
+    }
+}
+
+// The driver's records in the model debug listing: the rise iteration only on
+// stable hours, the source block once, one blend block per receptor.
+TEST_F(PointPlumeTest, ModelDebugListingOfTheDriver) {
+    struct Case {
+        bool stable;
+        bool iterations;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.stable ? "stable" : "convective");
+        stable_hour();
+        TS(1) = 400.0;  // buoyant: the stable rise is iterated
+        VS(1) = 10.0;
+        DS(1) = 2.0;
+        if (!c.stable) {
+            STABFLG = false;
+            CONVFLG = true;
+            ZI = 800.0;
+            MOLEN = -30.0;
+            CONVVEL = 1.5;
+            PTZI = 290.0;
+            PTGRADZI = 0.01;
+        }
+        const std::string path = temp_path(c.stable ? "stable" : "convective");
+        ASSERT_TRUE(unit(UNIT_MODDBG).open(path, OpenMode::Replace));
+        DBGMODEL = true;
+        receptor(1, 1000.0, 0.0);
+        receptor(2, 2000.0, 50.0);
+        NRECPROC = 2;
+        PCALC();
+        DBGMODEL = false;
+        unit(UNIT_MODDBG).close();
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto count = [&](const std::string& t) {
+            int n = 0;
+            for (auto p = text.find(t); p != std::string::npos; p = text.find(t, p + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("INITIAL PLUME RISE ESTIMATE:  DELH = "), 1);
+        EXPECT_EQ(count("OPTH2 ITER. #1: OLD DELH = ") > 0, c.iterations);
+        EXPECT_EQ(count("well-mixed layer for effective parameters =  400.0 meters.") +
+                      count("well-mixed layer for effective parameters = 1000.0 meters."),
+                  1);
+        EXPECT_EQ(count(" SOURCE   QS    TS      VS     DS   BUOY FLUX  MOM FLUX   HS      RISE"), 1);
+        EXPECT_EQ(count("   1    100.0  400.0  10.00   2.00"), 1);
+        EXPECT_EQ(count("RESULTANT CONC, KORVAL(ITYP) = "), 2);
+        EXPECT_EQ(count(c.stable ? " GAUSSIAN " : " DIRECT #2"), 4);  // two plumes per receptor
+    }
 }
 
 TEST_F(PointPlumeTest, NoEmissionNoValue) {

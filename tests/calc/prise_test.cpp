@@ -360,3 +360,31 @@ TEST(ConvectiveRise, DirectRiseKeepsGrowingAndPenetrationFollowsTheFraction) {
 
 }  // namespace
 }  // namespace korvan::prise
+
+namespace korvan::prise {
+namespace {
+
+TEST(Penetration, FractionBetweenTheEquilibriumRatiosTwoThirdsAndTwo) {
+    struct Case {
+        double eqratio, penfrac;
+    };
+    for (const Case c : {Case{0.5, 0.0}, Case{2.0 / 3.0, 0.0}, Case{1.0, 0.5}, Case{1.6, 0.875},
+                         Case{2.0, 1.0}, Case{3.0, 1.0}}) {
+        EXPECT_NEAR(penetrated_fraction(c.eqratio), c.penfrac, 1e-12) << c.eqratio;
+    }
+}
+
+TEST(Penetration, BuoyancyRatioAgainstTheInversionStrength) {
+    // FB 50 m4/s3 below an inversion of 0.01 K/m at 290 K, 300 m above the
+    // release, wind 4 m/s: P = 50 / (9.80616/290 x 0.01 x 4 x 300^3).
+    const Penetration p = PENFCT(50.0, 290.0, 0.01, 4.0, 400.0, 100.0);
+    const double ratio = 50.0 / (9.80616 / 290.0 * 0.01 * 4.0 * 2.7e7);
+    EXPECT_NEAR(p.BUOYRATIO, ratio, 1e-12 * ratio);
+    EXPECT_NEAR(p.EQRATIO, std::cbrt(17.576 * ratio + 0.296296), 1e-12);
+    EXPECT_NEAR(p.PENFRAC, 1.5 - 1.0 / p.EQRATIO, 1e-12);
+    EXPECT_GT(p.PENFRAC, 0.0);
+    EXPECT_LT(p.PENFRAC, 1.0);
+}
+
+}  // namespace
+}  // namespace korvan::prise

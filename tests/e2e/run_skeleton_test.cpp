@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -699,6 +701,183 @@ TEST_F(RunSkeletonTest, ResultPagesOfTheMainRoad) {
     const fs::path golden = fs::path(KORVAN_TEST_DATA) / "e2e" / "golden" / "main_road";
     EXPECT_EQ(result_pages(read_text(dir_ / "korvan.out")),
               read_text(golden / "result_pages.out"));
+}
+
+// One point source of 1000 g/s (30 m, 400 K, 10 m/s, 2 m) under a wind from
+// 270 degrees, three receptors downwind, one stable and one convective hour
+// (tests/e2e/data/east.*), with the model debug listing.
+std::string east_runstream(const std::string& hour) {
+    return "CO STARTING\n"
+           "   TITLEONE  Hand check\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n"
+           "   DEBUGOPT  MODEL\n"
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   SRCPARAM  STK1  1000.0  30.0  400.0  10.0  2.0\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   DISCCART  300.0  0.0\n"
+           "   DISCCART  1000.0  0.0\n"
+           "   DISCCART  1000.0  60.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n"
+           "   STARTEND  24 01 30 " + hour + " 24 01 30 " + hour + "\n"
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  1  FIRST\n"
+           "OU FINISHED\n";
+}
+
+// The numbers of a line after its label (blank-separated).
+std::vector<double> numbers_after(const std::string& line, const std::string& label) {
+    std::istringstream in(line.substr(line.find(label) + label.size()));
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    return v;
+}
+
+// What the debug listing shows of one receptor: the coherent and meander
+// evaluations' plume lines, the meander factor's inputs and the blend.
+struct ReceptorTrace {
+    std::vector<std::vector<std::string>> plume_lines;  // per evaluation, the lines below the heading
+    std::vector<std::vector<double>> meander;           // SVEF, UEF, UMEAN, DISTR, ... FRAN
+    double korpan = 0, korplm = 0, fran = 0, korval = 0;
+};
+
+std::vector<ReceptorTrace> receptor_traces(const std::vector<std::string>& dbg) {
+    std::vector<ReceptorTrace> out(1);
+    auto value = [](const std::string& l) { return std::stod(l.substr(l.find('=') + 1)); };
+    for (std::size_t i = 0; i < dbg.size(); ++i) {
+        const std::string& l = dbg[i];
+        if (l.rfind("   TYPE    FRAC.", 0) == 0) {
+            std::vector<std::string> lines;
+            for (std::size_t k = i + 2; k < dbg.size() && !dbg[k].empty(); ++k)
+                lines.push_back(dbg[k]);
+            out.back().plume_lines.push_back(lines);
+        } else if (l.rfind(" SVEF, UEF,", 0) == 0) {
+            out.back().meander.push_back(numbers_after(l, "SIGRAN, FRAN"));
+        } else if (l.rfind("PANCAKE/MEANDER COMPONENT", 0) == 0) {
+            out.back().korpan = value(l);
+            out.back().korplm = value(dbg[i + 1]);
+            out.back().fran = value(dbg[i + 2]);
+            out.back().korval = value(dbg[i + 3]);
+            out.emplace_back();
+        }
+    }
+    out.pop_back();
+    return out;
+}
+
+// The meander fraction from the effective wind speed and sigma-v at distance x.
+double meander_fraction(double svef, double uef, double x) {
+    const double umean2 = uef * uef - 2 * svef * svef;
+    const double sigran = 2 * svef * svef + umean2 * (1 - std::exp(-(x / uef) / 86400.0));
+    return std::min(1.0, sigran / (uef * uef));
+}
+
+double gauss_y(double y, double sy) {
+    return std::exp(-y * y / (2 * sy * sy)) / (std::sqrt(2 * M_PI) * sy);
+}
+
+// The 1-hour values of the three receptors, checked by hand from the debug
+// listing with the textbook forms: a Gaussian lateral term of the listed
+// sigma-y (coherent plume) or 1/(2 pi r) (meander plume), concentration
+// 1e9 ug/g x Q FY FZ / U, the meander fraction from sigma-v and U, and the
+// blend FRAN KORPAN + (1 - FRAN) KORPLM. The stable hour, receptor 2 at
+// (1000, 0): SYAMB = 1000 x 0.09392 / (1 + 1000 / 3619)^0.3 = 87.3 m, sigma-y
+// with the buoyancy part 14.5 m is 88.5 m, FY = 0.004509; FZ = 1.026e-6 (he
+// 81.3 m, sigma-z 17.6 m, reflected at the ground); KORPLM = 1e9 x 0.004509 x
+// 1.026e-6 / 5.457 = 0.848; FRAN = 0.5873 / 29.78 = 0.01972; KORVAL = 0.8319.
+TEST_F(RunSkeletonTest, HandCheckedHourlyValuesOfOnePointSource) {
+    struct HourCase {
+        const char* hour;
+        const char* values[3];  // the report's 1-hour values of the three receptors
+        bool convective;
+    };
+    const HourCase cases[] = {{"01", {"0.06074", "0.83186", "0.66113"}, false},
+                              {"12", {"82.47001", "17.90684", "16.73140"}, true}};
+    const double xy[3][2] = {{300, 0}, {1000, 0}, {1000, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hour);
+        std::ofstream(dir_ / "korvan.inp") << east_runstream(c.hour);
+        const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+        fs::copy_file(data / "east.sfc", dir_ / "met.sfc", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "east.pfl", dir_ / "met.pfl", fs::copy_options::overwrite_existing);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+
+        const std::vector<ReceptorTrace> t = receptor_traces(read_lines(dir_ / "MODEL.DBG"));
+        ASSERT_EQ(t.size(), 3u);
+        const std::vector<std::string> rep = report();
+        const int table = find_line(rep, "*** THE   1ST HIGHEST  1-HR AVERAGE CONCENTRATION");
+        ASSERT_GE(table, 0);
+        const int row = find_line(rep, " - - - - -", table) + 1;
+        const std::string rows = rep[static_cast<std::size_t>(row)] + rep[static_cast<std::size_t>(row + 1)];
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k + 1);
+            const ReceptorTrace& rt = t[static_cast<std::size_t>(k)];
+            const double x = xy[k][0], y = xy[k][1], r_dist = std::hypot(x, y);
+            // The report carries the blend.
+            EXPECT_NE(rows.find(std::string(c.values[k]) + "  (240130" + c.hour + ")"),
+                      std::string::npos);
+            char got[32];
+            std::snprintf(got, sizeof got, "%.5f", rt.korval);
+            EXPECT_STREQ(got, c.values[k]);
+            EXPECT_NEAR(rt.korval, rt.fran * rt.korpan + (1 - rt.fran) * rt.korplm,
+                        1e-7 * rt.korval);
+            // The meander fraction from its inputs; on the convective hour the
+            // direct and penetrated plumes' fractions are weighted by the
+            // penetrated fraction of the plume line.
+            ASSERT_FALSE(rt.meander.empty());
+            const std::vector<double>& m = rt.meander[0];
+            EXPECT_NEAR(m[8], meander_fraction(m[0], m[1], r_dist), 1e-6);
+            ASSERT_EQ(rt.plume_lines.size(), 2u);
+            const std::vector<std::string>& coh = rt.plume_lines[0];
+            const std::vector<std::string>& pan = rt.plume_lines[1];
+            if (!c.convective) {
+                EXPECT_NEAR(rt.fran, m[8], 1e-7);
+                // GAUSSIAN: PENFRAC Q HE SYAMB SYDOWN SYBUOY SYTOT FY SZ.. (5) FZ CHI
+                const std::vector<double> g = numbers_after(coh[0], " GAUSSIAN");
+                const std::vector<double> gp = numbers_after(pan[0], " GAUSSIAN");
+                EXPECT_NEAR(g[6], std::hypot(g[3], g[5]), 0.06);
+                EXPECT_NEAR(g[7], gauss_y(y, g[6]), 2e-3 * g[7]);
+                EXPECT_NEAR(gp[7], 1 / (2 * M_PI * r_dist), 1e-3 * gp[7]);
+                EXPECT_NEAR(gp[14], 1e9 * gp[7] * gp[13] / m[1], 1e-3 * gp[14]);
+                EXPECT_NEAR(g[14], rt.korplm, 1e-3 * rt.korplm);
+                EXPECT_NEAR(gp[14], rt.korpan, 1e-3 * rt.korpan);
+            } else {
+                ASSERT_EQ(rt.meander.size(), 2u);
+                const std::vector<double> d1 = numbers_after(coh[0], " DIRECT #1");
+                const double penfrac = d1[0];
+                const double fran3 = rt.meander[1][8];
+                EXPECT_NEAR(rt.fran, penfrac * fran3 + (1 - penfrac) * m[8], 1e-3 * rt.fran);
+                // The coherent value is the sum of the direct, indirect and
+                // penetrated plumes (the last number of their lines).
+                double sum = 0;
+                for (const std::string& l : coh) {
+                    if (l.rfind(" DIRECT #2", 0) == 0 || l.rfind(" INDIRECT2", 0) == 0 ||
+                        l.rfind(" PENETRATE", 0) == 0)
+                        sum += numbers_after(l, l.substr(0, 10)).back();
+                }
+                EXPECT_NEAR(sum, rt.korplm, 1e-3 * rt.korplm);
+                const std::vector<double> d2 = numbers_after(coh[1], " DIRECT #2");
+                EXPECT_NEAR(d2[6], gauss_y(y, d2[5]), 2e-3 * d2[6]);
+                const std::vector<double> p2 = numbers_after(pan[1], " DIRECT #2");
+                EXPECT_NEAR(p2[6], 1 / (2 * M_PI * r_dist), 1e-3 * p2[6]);
+            }
+        }
+    }
 }
 
 constexpr const char* kRoadAverages = "1 3 24 MONTH PERIOD";

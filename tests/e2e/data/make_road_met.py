@@ -5,6 +5,9 @@ road.sfc / road.pfl: 30 January 2024 hour 1 to 1 February 2024 hour 24, 72
 hours. Hours 1-6 and 19-24 of each day are stable, 7-18 convective. 30 January
 hours 3 and 4 are calm (wind speed 0); 31 January hours 10 to 17 are missing
 (temperature 999): 8 of 72 hours, above 10 percent. One profile level per hour.
+
+east.sfc / east.pfl: 30 January 2024, 24 hours as the first day of the road
+files but with the wind from 270 degrees, so that plumes travel along +x.
 """
 import os
 
@@ -57,6 +60,18 @@ def road():
     return sfc, pfl
 
 
+def east():
+    sfc = [header()]
+    pfl = []
+    for h in range(1, 25):
+        if 7 <= h <= 18:
+            sfc.append(convective(24, 1, 30, 30, h).replace("  250. ", "  270. "))
+        else:
+            sfc.append(stable(24, 1, 30, 30, h, wd=270.0))
+        pfl.append(level(24, 1, 30, h).replace("230.0", "270.0"))
+    return sfc, pfl
+
+
 def write(name, lines):
     with open(os.path.join(HERE, name), "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -66,3 +81,6 @@ if __name__ == "__main__":
     sfc, pfl = road()
     write("road.sfc", sfc)
     write("road.pfl", pfl)
+    sfc, pfl = east()
+    write("east.sfc", sfc)
+    write("east.pfl", pfl)
