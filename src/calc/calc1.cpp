@@ -41,6 +41,7 @@ void copy_location(int isrc) {
 
 void CALC() {
     PWAY = "CN";
+    METDBGHDR = true;
     for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) {
         const std::string_view type = SRCTYP(ISRC);
         if (type_starts(type, "POINT")) {

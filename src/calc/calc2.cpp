@@ -19,6 +19,7 @@
 #include "main/messages.h"
 #include "main/modules.h"
 #include "met/iblval.h"
+#include "met/metsum.h"
 
 namespace korvan {
 
@@ -377,6 +378,7 @@ void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double
             dbg->write("");
         }
     }
+    if (DBGMETEOR) METDEB();
     if (dbg) {
         // The listing shows the concentration states, not those at the deposition height.
         CWRAP = cwrap;

@@ -19,9 +19,11 @@ inline bool REPLAYHR = false;     // stored hours are replayed (MAXDCONT pass)
 inline bool HRCALC_DONE = false;  // the hour's calculation was made
 inline bool MONTHEND = false;     // the hour ends a month
 inline bool BLDGWAKE = false;     // the current source is in a building wake
+inline bool METDBGHDR = false;    // the meteorological debug listing still lacks the hour's block
 
 // Restored by reset_model_state().
 KORVAN_STATE(run_flags, FATAL, RUNERR, ALLOCERR, EVENTRUN, RUN, HRSPROC, PM25_24H, NO2_1HR, SO2_1HR,
-             SCIMHOUR, REPLAYHR, HRCALC_DONE, MONTHEND, BLDGWAKE);
+             SCIMHOUR, REPLAYHR, HRCALC_DONE, MONTHEND, BLDGWAKE,
+             METDBGHDR);
 
 }  // namespace korvan
