@@ -19,6 +19,9 @@ void HANDOFF();
 // Drivers of the source types: one source ISRC for the hour at this process's
 // receptors.
 void PCALC();  // POINT, POINTCAP, POINTHOR
+// The rural or urban profiles, mixing height, Monin-Obukhov length and
+// friction velocity of source ISRC for the hour (point and volume sources).
+void SOURCE_PROFILES();
 void VCALC();  // VOLUME
 void ACALC();  // AREA, AREAPOLY, AREACIRC, LINE
 void OCALC();  // OPENPIT

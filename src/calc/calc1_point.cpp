@@ -35,40 +35,6 @@ void copy_profile(Array<double>& to, const Array<double>& from) {
     for (int k = 1; k <= NGLEVHT; ++k) to(k) = from(k);
 }
 
-// Step 3: the urban or rural profiles of the source.
-void source_profiles() {
-    const bool urban = URBFLAG.allocated() && URBFLAG(ISRC) == 'Y';
-    if (urban) {
-        for (int a = 1; a <= NURBAREAS; ++a) {
-            if (URBMEMB(ISRC, a) == 1) {
-                URBIDX = a;
-                break;
-            }
-        }
-    }
-    if (urban && (STABFLG || UASTAB(URBIDX))) {
-        URBLAYON = true;
-        ZI = std::max(UAZI(URBIDX), ZIMCH);
-        copy_column(GPSV, GPSV_U, URBIDX);
-        copy_column(GPSW, GPSW_U, URBIDX);
-        copy_column(GPTG, GPTG_U, URBIDX);
-        copy_column(GPPT, GPPT_U, URBIDX);
-        MOLEN = std::abs(UAMOL(URBIDX));
-        FRICVEL = UAFRIC(URBIDX);
-    } else if (urban || URBANOPT) {
-        URBLAYON = false;
-        ZI = RURALZI;
-        copy_profile(GPSV, GPSV_R);
-        copy_profile(GPSW, GPSW_R);
-        copy_profile(GPTG, GPTG_R);
-        copy_profile(GPPT, GPPT_R);
-        MOLEN = RURALMOL;
-        FRICVEL = RURALFV;
-    } else {
-        URBLAYON = false;
-    }
-}
-
 // Step 10: the fraction of the plume that penetrates above ZI.
 void penetration_fraction(bool stable_plume) {
     if (STABFLG) {
@@ -212,6 +178,41 @@ void debug_blend(double korpan, double korplm, double fran, double korval) {
 
 }  // namespace
 
+// The urban profiles for an urban source on stable hours or in an area whose
+// urban layer holds; the rural ones otherwise, in a run with urban areas.
+void SOURCE_PROFILES() {
+    const bool urban = URBFLAG.allocated() && URBFLAG(ISRC) == 'Y';
+    if (urban) {
+        for (int a = 1; a <= NURBAREAS; ++a) {
+            if (URBMEMB(ISRC, a) == 1) {
+                URBIDX = a;
+                break;
+            }
+        }
+    }
+    if (urban && (STABFLG || UASTAB(URBIDX))) {
+        URBLAYON = true;
+        ZI = std::max(UAZI(URBIDX), ZIMCH);
+        copy_column(GPSV, GPSV_U, URBIDX);
+        copy_column(GPSW, GPSW_U, URBIDX);
+        copy_column(GPTG, GPTG_U, URBIDX);
+        copy_column(GPPT, GPPT_U, URBIDX);
+        MOLEN = std::abs(UAMOL(URBIDX));
+        FRICVEL = UAFRIC(URBIDX);
+    } else if (urban || URBANOPT) {
+        URBLAYON = false;
+        ZI = RURALZI;
+        copy_profile(GPSV, GPSV_R);
+        copy_profile(GPSW, GPSW_R);
+        copy_profile(GPTG, GPTG_R);
+        copy_profile(GPPT, GPPT_R);
+        MOLEN = RURALMOL;
+        FRICVEL = RURALFV;
+    } else {
+        URBLAYON = false;
+    }
+}
+
 void PCALC() {
     const int ntyp = NUMOTYP;
     std::array<double, 4> plm{};
@@ -224,7 +225,7 @@ void PCALC() {
     EMFACT(QS_CUR);
     if (QHOUR == 0.0) return;
 
-    source_profiles();
+    SOURCE_PROFILES();
     METINI();
     const std::string_view type = SRCTYP(ISRC);
     const double vstip = FLUXES();

@@ -572,4 +572,88 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     }
 }
 
+// ---- The plume of a volume source ----------------------------------------------
+
+void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
+    std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
+    if (DISTR < VOLEXCL + 0.99 || XARG - VOLEXCL < 0.0 || DISTR > DISTLIMIT) return;
+    const PlumeCase pc = current_plume_case();
+    if (pc == PlumeCase::None) return;
+    const bool convective = pc == PlumeCase::Convective;
+
+    // Depletion is not modelled yet: every factor is 1.
+    GASDRYDEPL = GASWETDEPL = 1.0;
+    for (int i = 1; i <= NPD_CUR; ++i) CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
+
+    UEFF = USCAL;
+    SVEFF = SIGV;
+    SWEFF = SIGW;
+    TGEFF = DTHDZ;
+    if (convective) {
+        UEFFD = UEFFI = USCAL;
+        SVEFFD = SVEFFI = SIGV;
+        SWEFFD = SWEFFI = SIGW;
+    }
+    if (DBGMODEL) debug_heading(COHERENT);
+
+    // No plume rise: the centroid stays at the release height.
+    CENTROID(std::max(XARG, 1.0));
+    if (convective) PDF();
+    HEFF(XARG);
+    IBLVAL(XARG);
+    if (convective) {
+        PDF();
+        HEFF(XARG);
+    }
+    VDIS(XARG);
+
+    double f = 0.0;
+    if (COHERENT && EFFSIGY) {
+        if (!convective) {
+            MEANDR(UEFF, SVEFF, f);
+        } else {
+            MEANDR(UEFFD, SVEFFD, f);
+        }
+    }
+    FYPLUME = lateral_term(COHERENT, SYTOT, XARG, f);
+    FYDIR = FYIND = FYPLUME;
+    FYPEN = 0.0;
+    if (FYPLUME == 0.0) return;
+    ZREFPEN = 0.0;
+
+    if (NPD_CUR == 0) {
+        ZSETTLE = 0.0;
+        const double adj = GASDRYDEPL * GASWETDEPL;
+        if (!convective) {
+            REFL_HT(HESTB, XARG, 0.0, SZDOWN, ZREFSTB);
+        } else {
+            ZREFSTB = 0.0;
+        }
+        CRITDS(HESTB);
+        PFRACT(HESTB);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
+        return;
+    }
+
+    std::array<double, 4> work{};
+    const std::span<double> w(work.data(), KOROUT.size());
+    for (int i = 1; i <= NPD_CUR; ++i) {
+        ZSETTLE = XARG / USCAL * CATGRAV(i);
+        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
+        if (!convective) {
+            HESETL = std::max(0.0, HESTB - ZSETTLE);
+            REFL_HT(HESETL, XARG, 0.0, SZDOWN, ZREFSTB);
+        } else {
+            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
+            ZREFSTB = 0.0;
+        }
+        CRITDS(HESETL);
+        PFRACT(HESETL);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
+        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
+    }
+}
+
 }  // namespace korvan

@@ -44,6 +44,9 @@ void DECAY(double XARG);
 // the coherent (COHERENT true) or the random plume. KOROUT holds NUMOTYP
 // elements.
 void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT);
+// The same for a volume source: no plume rise, the initial size in the
+// dispersion, nothing inside the exclusion radius VOLEXCL around the source.
+void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT);
 // Values per output type from the plume state the caller prepared; ADJ the
 // factor on every output, VDINP the dry deposition velocity, KITER the
 // particle category (0 for a gas).

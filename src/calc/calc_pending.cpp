@@ -5,7 +5,6 @@
 
 namespace korvan {
 
-void VCALC() {}
 void ACALC() {}
 void OCALC() {}
 void ADISZ(double) {}

@@ -346,6 +346,42 @@ TEST_F(PointPlumeTest, ModelDebugListingOfTheDriver) {
     }
 }
 
+// A volume source: no rise, its initial size added to the ambient spread,
+// nothing inside the exclusion radius 2.15 sigma-y0 + 0.99 m.
+TEST_F(PointPlumeTest, VolumeSourceIsTheGaussianPlumeOfItsInitialSize) {
+    SRCTYP(1) = fixed("VOLUME", 8);
+    SYINIT(1) = 10.0;
+    SZINIT(1) = 5.0;
+    LOWWIND1 = true;  // coherent plume only
+    for (const auto& c : std::vector<std::array<double, 3>>{{1000.0, 0.0, 0.0}, {800.0, 30.0, 2.0}}) {
+        receptor(1, c[0], c[1], 0.0, 0.0, c[2]);
+        NRECPROC = 1;
+        VCALC();
+        EXPECT_EQ(HESTB, 50.0);
+        EXPECT_NEAR(SYTOT * SYTOT, SYAMB * SYAMB + 100.0, 1e-9 * SYTOT * SYTOT);
+        EXPECT_NEAR(SZTOT * SZTOT, SZAMB * SZAMB + 25.0, 1e-9 * SZTOT * SZTOT);
+        const double want = gaussian(100.0, 3.0, SYTOT, SZTOT, 50.0, c[1], c[2]);
+        EXPECT_NEAR(CHI(1, 1, 1), want, 1e-9 * want);
+    }
+    // The exclusion radius is 22.49 m.
+    struct Case {
+        double x, y;
+        bool zero;
+    };
+    for (const Case c : {Case{22.0, 0.0, true}, Case{22.49, 0.0, false}, Case{10.0, 30.0, true},
+                         Case{-50.0, 0.0, true}}) {
+        receptor(1, c.x, c.y);
+        CHI.fill(-1.0);
+        VCALC();
+        EXPECT_EQ(CHI(1, 1, 1) == 0.0, c.zero) << c.x << " " << c.y;
+    }
+    // Upwind, the meander plume still reaches the receptor at its radial distance.
+    LOWWIND1 = false;
+    receptor(1, -200.0, 0.0);
+    VCALC();
+    EXPECT_GT(CHI(1, 1, 1), 0.0);
+}
+
 TEST_F(PointPlumeTest, NoEmissionNoValue) {
     QS(1) = 0.0;
     receptor(1, 1000.0, 0.0);

@@ -23,6 +23,7 @@ inline double DS_CUR = 0.0;       // stack inside diameter (m)
 inline double CAPFACT_CUR = 0.0;  // capped-stack factor; 1 for POINT and POINTHOR
 inline double SYINIT_CUR = 0.0;   // initial lateral dimension (m)
 inline double SZINIT_CUR = 0.0;   // initial vertical dimension (m)
+inline double VOLEXCL = 0.0;      // radius around a volume source inside which receptors get nothing (m)
 inline double XINIT_CUR = 0.0;    // x side (AREA, OPENPIT), width (LINE), root of the area
 inline double YINIT_CUR = 0.0;    // y side (AREA, OPENPIT), length (LINE), root of the area
 inline double ANGLE_CUR = 0.0;    // rotation from north (degrees)
@@ -98,6 +99,6 @@ KORVAN_STATE(current_source, ISRC, SRCX_CUR, SRCY_CUR, ZS_CUR, QS_CUR, HS_CUR, T
              RECZHILL, RECZFLAG, XDIST, YDIST, DISTR, ZRECBASE, GASDRYDEPL, GASWETDEPL, ESCFRAC,
              QADJCAT, CATDIAM, CATFRAC, CATDENS, CATGRAV, CATSTOP, SCHMIDT, VDEPCAT, CATWETDEPL,
              CATDRYDEPL, PSCVRT, PWASHOUT, PCOLLEFF, AREAXV, AREAYV, AREAYS, AREAERF, AREASIDE1,
-             AREASIDE2, POLYX_CUR, POLYY_CUR, AREAROT, ZRDEP);
+             AREASIDE2, POLYX_CUR, POLYY_CUR, AREAROT, ZRDEP, VOLEXCL);
 
 }  // namespace korvan
