@@ -518,5 +518,48 @@ TEST_F(ResultWritersTest, SeasonHourExponentFormWithoutHeader) {
     EXPECT_EQ(all[0].substr(28, 14), "  0.100000E+05");
 }
 
+// A file of the end of the run that cannot be written: E520 under the
+// writer's name, the writer stops before its next file, and the run goes on
+// (no run error).
+struct FullCase {
+    const char* line;
+    const char* next;  // an entry the writer reaches after the failing one
+    void (*writer)();
+    const char* message;
+};
+
+class EndOfRunFullFile : public ResultWritersTest,
+                         public ::testing::WithParamInterface<FullCase> {};
+
+TEST_P(EndOfRunFullFile, IsReportedUnderTheWritersName) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (int a = 2; a <= 3; ++a) {
+        MAXTABLE_ON(a) = 1;
+        MAXTABLE_NUM(a) = 4;
+    }
+    RECTABLE_SEL(1, 2) = 1;
+    line(GetParam().line);
+    line(GetParam().next);
+    ITYP = 1;
+    GetParam().writer();
+    EXPECT_FALSE(RUNERR);
+    EXPECT_EQ(messages(), Lines{GetParam().message});
+    close_result_files();
+    EXPECT_EQ(testing::file_lines("next.dat"), Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, EndOfRunFullFile,
+    ::testing::Values(FullCase{"OU PLOTFILE PERIOD ALL /dev/full 61",
+                               "OU PLOTFILE PERIOD G2 next.dat", PLTANN,
+                               "OU E 520 2 PLTANN PLTFL061"},
+                      FullCase{"OU SEASONHR ALL /dev/full 62", "OU SEASONHR G2 next.dat", SHOUT,
+                               "OU E 520 2 SHOUT SHFIL062"},
+                      FullCase{"OU PLOTFILE 24 ALL 1ST /dev/full 64",
+                               "OU PLOTFILE 24 G2 1ST next.dat", PLOTFL,
+                               "OU E 520 2 PLOTFL PLTFL064"},
+                      FullCase{"OU RANKFILE 24 2 /dev/full 63", "OU RANKFILE MONTH 2 next.dat",
+                               RANKFL, "OU E 520 2 RANKFL RNKFL063"}));
+
 }  // namespace
 }  // namespace korvan
