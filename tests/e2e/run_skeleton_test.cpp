@@ -1001,8 +1001,21 @@ TEST_F(RunSkeletonTest, ResultFilesOfTheMainRoadOnOneAndThreeProcesses) {
         std::set<std::string> expected{"korvan.inp", "korvan.out"};
         expected.insert(names.begin(), names.end());
         EXPECT_EQ(files(), expected);
+        // The run date and time of the header records are masked.
+        auto mask = [](const std::string& t) {
+            std::string out;
+            std::istringstream in(t);
+            for (std::string l; std::getline(in, l);) {
+                if ((l.rfind("* KORVAN (", 0) == 0 || l.rfind("* MODELING OPTIONS USED:", 0) == 0) &&
+                    l.size() >= 8)
+                    l.replace(l.size() - 8, 8, "xxxxxxxx");
+                out += l + "\n";
+            }
+            return out;
+        };
         std::vector<std::string> got;
-        for (const auto& name : names) got.push_back(read_text(dir_ / name));
+        for (const auto& name : names)
+            got.push_back(name == "post.bin" ? read_text(dir_ / name) : mask(read_text(dir_ / name)));
         if (n == 1) {
             single = got;
             // Records of every kind: 24 three-hour periods of 6 receptors, 72
