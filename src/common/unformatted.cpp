@@ -137,6 +137,11 @@ bool RecordWriter::end_record() {
     return done;
 }
 
+bool RecordWriter::flush() {
+    if (fp_ != nullptr && (std::fflush(fp_) != 0 || std::ferror(fp_))) ok_ = false;
+    return !failed();
+}
+
 bool RecordWriter::close() {
     if (fp_ != nullptr) {
         if (std::fflush(fp_) != 0 || std::ferror(fp_)) ok_ = false;

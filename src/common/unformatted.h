@@ -40,6 +40,8 @@ class RecordWriter {
     // Writes the record built so far with its framing. False on a write error,
     // or when the record is longer than 2^31 - 1 bytes (nothing is written).
     bool end_record();
+    // Puts the records written so far on disk; false when a write failed.
+    bool flush();
     // Closes the file; false when any write since open failed.
     bool close();
     // True when a write since the open failed.

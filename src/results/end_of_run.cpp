@@ -1,17 +1,11 @@
 #include "results/end_of_run.h"
 
-// PERAVE and HIPER are defined with the summing routines (results/calcave.h).
+// PERAVE and HIPER are defined with the summing routines (results/calcave.h);
+// the result-file writers each with their own file.
 
 namespace korvan {
 
-// Reduced until the averaging and result files are built: no result array is
-// summed yet, so there is nothing to average, rank or write.
-void SHAVE() {}
-void PSTANN() {}
-void PLTANN() {}
-void PLOTFL() {}
-void SHOUT() {}
-void RANKFL() {}
+// Stand-in until the event file is built: nothing is written.
 void EVEFIL() {}
 
 }  // namespace korvan

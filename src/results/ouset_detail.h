@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "results/result_files.h"
 
@@ -74,5 +75,12 @@ bool setup_header_wanted(int noheader_index);
 
 // The three records that begin every header block.
 void common_header(FileUnit& u);
+
+// The first 12 characters of each output type's label, as 3A4 items.
+std::vector<std::string> type_labels();
+
+// The column records of a header, made for NUMOTYP output types from a layout
+// template whose two I1 items take NUMOTYP and NUMOTYP + 2.
+void type_columns(FileUnit& u, std::string_view head_template);
 
 }  // namespace korvan::ouset_detail

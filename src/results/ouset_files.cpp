@@ -18,6 +18,27 @@
 
 namespace korvan {
 
+namespace ouset_detail {
+
+// The first 12 characters of each output type's label, as 3A4 items.
+std::vector<std::string> type_labels() {
+    std::vector<std::string> words;
+    for (int t = 1; t <= NUMOTYP; ++t)
+        for (int w = 1; w <= 3; ++w) words.emplace_back(std::string_view(TYPLABEL(w, t)));
+    return words;
+}
+
+// The column records of the POSTFILE, MAXDAILY and MXDYBYYR headers, made
+// for NUMOTYP output types from the layout template with its repeat counts.
+void type_columns(FileUnit& u, std::string_view head_template) {
+    const std::string layout = fmt(head_template, NUMOTYP, NUMOTYP + 2).front();
+    const std::vector<std::string> words = type_labels();
+    const std::vector<FmtArg> args(words.begin(), words.end());
+    u.write(fmt_lines(layout, args));
+}
+
+}  // namespace ouset_detail
+
 namespace {
 
 using namespace ouset_detail;
@@ -44,23 +65,6 @@ bool entry_unit(std::string_view modnam, int field, int dflt, bool warn, int& un
     unit = dflt;
     if (warn) default_unit_warning(modnam);
     return true;
-}
-
-// The first 12 characters of each output type's label, as 3A4 items.
-std::vector<std::string> type_labels() {
-    std::vector<std::string> words;
-    for (int t = 1; t <= NUMOTYP; ++t)
-        for (int w = 1; w <= 3; ++w) words.emplace_back(std::string_view(TYPLABEL(w, t)));
-    return words;
-}
-
-// The column records of the POSTFILE, MAXDAILY and MXDYBYYR headers, made
-// for NUMOTYP output types from the layout template with its repeat counts.
-void type_columns(FileUnit& u, std::string_view head_template) {
-    const std::string layout = fmt(head_template, NUMOTYP, NUMOTYP + 2).front();
-    const std::vector<std::string> words = type_labels();
-    const std::vector<FmtArg> args(words.begin(), words.end());
-    u.write(fmt_lines(layout, args));
 }
 
 constexpr std::string_view POST_COLUMNS =

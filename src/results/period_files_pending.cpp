@@ -5,8 +5,6 @@
 namespace korvan {
 
 void PRTDAY() {}
-void MAXFIL() {}
-void POSTFL() {}
 void PLIXFL() {}
 void MXDLYFL() {}
 void MXDYBYYR(int) {}

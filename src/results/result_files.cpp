@@ -77,6 +77,25 @@ RecordWriter* result_records(const ResultEntry& entry) {
     return s ? s->records.get() : nullptr;
 }
 
+bool result_write_failed(const ResultEntry& entry, std::string_view modnam,
+                         std::string_view detail) {
+    ResultStream* s = stream_of(entry);
+    if (s == nullptr || !s->failed()) return false;
+    if (!s->reported) {
+        s->reported = true;
+        ERRHDL(PWAY, modnam, "E", "520", detail);
+        console_line(" Error Writing the Result File: " + s->path);
+    }
+    return true;
+}
+
+void flush_result_file(const ResultEntry& entry) {
+    ResultStream* s = stream_of(entry);
+    if (s == nullptr) return;
+    if (s->text) s->text->flush();
+    if (s->records) s->records->flush();
+}
+
 bool check_result_files() {
     bool ok = true;
     for (const auto& s : table().streams) {

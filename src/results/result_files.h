@@ -56,6 +56,17 @@ FileUnit* result_text(const ResultEntry& entry);
 // The entry's unformatted file, or nullptr.
 RecordWriter* result_records(const ResultEntry& entry);
 
+// After a writer's records: true when writing the entry's file has failed.
+// The first time, E520 is reported under the writer's module name with the
+// given detail, with a console line, and the hourly check below does not
+// report the file again.
+bool result_write_failed(const ResultEntry& entry, std::string_view modnam,
+                         std::string_view detail);
+
+// Puts the entry's records written so far on disk (a restart dump may be
+// taken next).
+void flush_result_file(const ResultEntry& entry);
+
 // After an hour's records: each result file whose writing has failed is
 // reported once (E520 with its detail, and a console line) and sets RUNERR.
 // False when any has failed.

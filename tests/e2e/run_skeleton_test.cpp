@@ -1150,4 +1150,73 @@ TEST_F(RunSkeletonTest, WritesThatFailEndTheRunWithAFailureStatus) {
     }
 }
 
+// The result files of the main-road run, each of its kinds, are the same on
+// one and three processes.
+TEST_F(RunSkeletonTest, ResultFilesOfTheMainRoadOnOneAndThreeProcesses) {
+    const std::string table = "   RECTABLE  ALLAVE  FIRST\n";
+    std::string text = road_runstream();
+    text.replace(text.find(table), table.size(),
+                 table +
+                     "   MAXTABLE  24  5\n"
+                     "   MAXIFILE  1  ALL  0.0  maxi.dat\n"
+                     "   POSTFILE  3  ALL  PLOT  post.plt\n"
+                     "   POSTFILE  1  ALL  UNFORM  post.bin\n"
+                     "   POSTFILE  PERIOD  ALL  PLOT  period.pst\n"
+                     "   PLOTFILE  24  ALL  FIRST  high24.plt\n"
+                     "   PLOTFILE  PERIOD  ALL  period.plt\n"
+                     "   RANKFILE  24  5  rank.dat\n"
+                     "   SEASONHR  ALL  season.dat\n");
+    const std::vector<std::string> names = {"maxi.dat",   "post.plt",   "post.bin",
+                                            "period.pst", "high24.plt", "period.plt",
+                                            "rank.dat",   "season.dat"};
+    std::vector<std::string> single;
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(text);
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0) << r.screen;
+        std::set<std::string> expected{"korvan.inp", "korvan.out"};
+        expected.insert(names.begin(), names.end());
+        EXPECT_EQ(files(), expected);
+        // The run date and time of the header records are masked.
+        auto mask = [](const std::string& t) {
+            std::string out;
+            std::istringstream in(t);
+            for (std::string l; std::getline(in, l);) {
+                if ((l.rfind("* KORVAN (", 0) == 0 || l.rfind("* MODELING OPTIONS USED:", 0) == 0) &&
+                    l.size() >= 8)
+                    l.replace(l.size() - 8, 8, "xxxxxxxx");
+                out += l + "\n";
+            }
+            return out;
+        };
+        std::vector<std::string> got;
+        for (const auto& name : names)
+            got.push_back(name == "post.bin" ? read_text(dir_ / name) : mask(read_text(dir_ / name)));
+        if (n == 1) {
+            single = got;
+            // Records of every kind: 24 three-hour periods of 6 receptors, 72
+            // binary records of 6 values, 96 season-hours of 6 receptors.
+            auto records = [](const std::string& t) {
+                int c = 0;
+                std::istringstream in(t);
+                for (std::string l; std::getline(in, l);) c += !l.empty() && l[0] != '*';
+                return c;
+            };
+            EXPECT_EQ(records(got[1]), 24 * 6);
+            EXPECT_EQ(got[2].size(), 72u * (4 + 4 + 4 + 8 + 6 * 8 + 4));
+            EXPECT_EQ(records(got[3]), 6);
+            EXPECT_EQ(records(got[5]), 6);
+            EXPECT_EQ(records(got[7]), 96 * 6);
+            EXPECT_GT(records(got[0]), 0);
+            EXPECT_GT(records(got[6]), 0);
+            EXPECT_LE(records(got[6]), 5);
+        } else {
+            for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(got[i], single[i]) << names[i];
+        }
+    }
+}
+
 }  // namespace
