@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/modules/model_counts.h"
 #include "results/result_files.h"
 
 namespace korvan::ouset_detail {
@@ -76,11 +77,12 @@ bool setup_header_wanted(int noheader_index);
 // The three records that begin every header block.
 void common_header(FileUnit& u);
 
-// The first 12 characters of each output type's label, as 3A4 items.
-std::vector<std::string> type_labels();
+// The first 12 characters of the label of each of the first n output types
+// (all of them by default), as 3A4 items.
+std::vector<std::string> type_labels(int n = NUMOTYP);
 
-// The column records of a header, made for NUMOTYP output types from a layout
-// template whose two I1 items take NUMOTYP and NUMOTYP + 2.
-void type_columns(FileUnit& u, std::string_view head_template);
+// The column records of a header, made for n output types (all by default)
+// from a layout template whose two I1 items take n and n + 2.
+void type_columns(FileUnit& u, std::string_view head_template, int n = NUMOTYP);
 
 }  // namespace korvan::ouset_detail

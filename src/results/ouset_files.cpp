@@ -15,24 +15,26 @@
 #include "main/modules.h"
 #include "results/ouset.h"
 #include "results/ouset_detail.h"
+#include "results/period_files.h"
 
 namespace korvan {
 
 namespace ouset_detail {
 
-// The first 12 characters of each output type's label, as 3A4 items.
-std::vector<std::string> type_labels() {
+// The first 12 characters of the label of each of the first n output types,
+// as 3A4 items.
+std::vector<std::string> type_labels(int n) {
     std::vector<std::string> words;
-    for (int t = 1; t <= NUMOTYP; ++t)
+    for (int t = 1; t <= n; ++t)
         for (int w = 1; w <= 3; ++w) words.emplace_back(std::string_view(TYPLABEL(w, t)));
     return words;
 }
 
 // The column records of the POSTFILE, MAXDAILY and MXDYBYYR headers, made
-// for NUMOTYP output types from the layout template with its repeat counts.
-void type_columns(FileUnit& u, std::string_view head_template) {
-    const std::string layout = fmt(head_template, NUMOTYP, NUMOTYP + 2).front();
-    const std::vector<std::string> words = type_labels();
+// for n output types from the layout template with its repeat counts.
+void type_columns(FileUnit& u, std::string_view head_template, int n) {
+    const std::string layout = fmt(head_template, n, n + 2).front();
+    const std::vector<std::string> words = type_labels(n);
     const std::vector<FmtArg> args(words.begin(), words.end());
     u.write(fmt_lines(layout, args));
 }
@@ -197,8 +199,10 @@ void daily_file(const DailyKind& d) {
     FileUnit& u = *result_text(entry);
     common_header(u);
     const std::string grp(std::string_view(GRPID(g)));
-    fmt_write(u, d.title, grp, NUMREC, FMT_MAXDAILY);
-    type_columns(u, d.columns);
+    // The records carry one value (the concentration) however many output
+    // types the run has, and the header describes them so.
+    fmt_write(u, d.title, grp, NUMREC, daily_record_format());
+    type_columns(u, d.columns, 1);
 }
 
 }  // namespace

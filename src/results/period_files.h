@@ -2,6 +2,9 @@
 // days and years.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace korvan {
 
 // Prints the day's concurrent values of period IAVPER, output type ITYP.
@@ -20,5 +23,11 @@ void MXDYBYYR(int rank);
 // design-value modes: its header block (unless NOHEADER) and one record per
 // receptor (root). False when a record could not be written.
 bool PLOTFL_DESIGN(int ival, int igrp, int iave);
+
+// A record format of several output types (one value column per type) in
+// its one-value form; a one-type format is returned as it is (200 characters).
+std::string one_value_format(std::string_view format);
+// The format of MAXDAILY and MXDYBYYR records, which carry one value.
+std::string daily_record_format();
 
 }  // namespace korvan

@@ -1,13 +1,8 @@
-// Stand-ins until the result files and daily tables are built: nothing is
-// written or ranked.
+// Stand-ins until the result files are built: nothing is written.
 #include "results/period_files.h"
 
 namespace korvan {
 
-void PRTDAY() {}
 void PLIXFL() {}
-void MXDLYFL() {}
-void MXDYBYYR(int) {}
-bool PLOTFL_DESIGN(int, int, int) { return true; }
 
 }  // namespace korvan

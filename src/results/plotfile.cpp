@@ -99,7 +99,15 @@ void PLOTFL() {
         for (int a = 1; a <= NUMAVPER; ++a)
             for (int g = 1; g <= NUMGROUP; ++g)
                 for (int r = 1; r <= nrank; ++r)
-                    if (PLOTFILE_SEL(r, g, a) == 1 && !PLOTFL_DESIGN(r, g, a)) return;
+                    if (PLOTFILE_SEL(r, g, a) == 1) {
+                        const ResultEntry entry{ResultKind::PLOTFILE, r, g, a};
+                        PLOTFL_DESIGN(r, g, a);
+                        flush_result_file(entry);
+                        if (result_write_failed(
+                                entry, MODNAM,
+                                ouset_detail::unit_detail("PLTFL", PLOTFILE_UNIT(r, g, a))))
+                            return;
+                    }
         return;
     }
     const TextArray<>& grpid = GRPID;

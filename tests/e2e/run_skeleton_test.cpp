@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1217,6 +1220,209 @@ TEST_F(RunSkeletonTest, ResultFilesOfTheMainRoadOnOneAndThreeProcesses) {
             for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(got[i], single[i]) << names[i];
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two years of hourly meteorology, 1 January 2023 hour 1 to 31 December 2024
+// hour 24, every hour stable, the wind from 170 to 190 degrees by hour and
+// day; one profile level per hour.
+void write_two_year_met(const fs::path& dir) {
+    const std::vector<std::string> road =
+        read_lines(fs::path(KORVAN_TEST_DATA) / "e2e" / "data" / "road.sfc");
+    std::ofstream sfc(dir / "met.sfc");
+    std::ofstream pfl(dir / "met.pfl");
+    sfc << road.at(0) << "\n";
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char buf[200];
+    for (const int year : {2023, 2024}) {
+        int jday = 0;
+        for (int m = 1; m <= 12; ++m) {
+            const int n = days[m - 1] + (m == 2 && year % 4 == 0 ? 1 : 0);
+            for (int d = 1; d <= n; ++d) {
+                ++jday;
+                for (int h = 1; h <= 24; ++h) {
+                    const int wd = 170 + (h * 7 + jday * 11 + year) % 21;
+                    std::snprintf(buf, sizeof buf,
+                                  "%02d %02d %02d %3d %02d %7.1f 0.200 -9.000 -9.000 -999. 150. "
+                                  "40.0 0.100 1.00 0.20  2.50 %5d. 10.0 275.0 2.0 NAD",
+                                  year % 100, m, d, jday, h, -10.0 - h, wd);
+                    sfc << buf << "\n";
+                    std::snprintf(buf, sizeof buf,
+                                  "%02d %02d %02d %02d   10.0 1  %3d.0   2.50    5.0  12.0  0.20",
+                                  year % 100, m, d, h, wd);
+                    pfl << buf << "\n";
+                }
+            }
+        }
+    }
+}
+
+// A 1-hour NO2 run of two sources in two groups over three receptors, the
+// first three days of each of two years modelled.
+std::string no2_runstream(const std::string& me = "") {
+    return "CO STARTING\n"
+           "   TITLEONE  Two-year NO2 run\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1\n"
+           "   POLLUTID  NO2\n"
+           "   RUNORNOT  RUN\n"
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  50.0  -20.0\n"
+           "   SRCPARAM  STK1  100.0  30.0  400.0  10.0  2.0\n"
+           "   SRCPARAM  STK2  2.5  15.0  350.0  8.0  1.0\n"
+           "   SRCGROUP  G1  STK1\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   DISCCART  0.0  300.0\n"
+           "   DISCCART  60.0  500.0\n"
+           "   DISCCART  -40.0  800.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2023\n"
+           "   UAIRDATA  11111  2023\n"
+           "   PROFBASE  0.0\n"
+           "   DAYRANGE  1-3\n" +
+           me +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  1  FIRST SECOND\n"
+           "   MAXDAILY  G1  md_g1.dat\n"
+           "   MAXDAILY  ALL  md_all.dat\n"
+           "   MXDYBYYR  ALL  by_all.dat\n"
+           "OU FINISHED\n";
+}
+
+// The records of a result file (header records dropped).
+std::vector<std::string> records_of(const fs::path& path) {
+    std::vector<std::string> r;
+    for (const std::string& l : read_lines(path))
+        if (!l.empty() && l[0] != '*') r.push_back(l);
+    return r;
+}
+
+double field(const std::string& rec, std::size_t at, std::size_t len) {
+    return std::stod(rec.substr(at, len));
+}
+
+// The design values of each receptor, from the MAXDAILY records alone: the
+// n-th highest daily maximum of each year, averaged over the years; with the
+// date of each year's value, keyed "receptor year" -> sorted (value, date).
+struct DailyMaxima {
+    std::map<std::string, std::vector<std::pair<double, std::string>>> days;
+    explicit DailyMaxima(const std::vector<std::string>& recs, int nrec) {
+        for (std::size_t i = 0; i < recs.size(); ++i) {
+            const std::string& rec = recs[i];
+            const std::string key =
+                std::to_string(i % static_cast<std::size_t>(nrec) + 1) + " " + rec.substr(100, 2);
+            days[key].emplace_back(field(rec, 28, 14), rec.substr(100, 8));
+        }
+        for (auto& [key, v] : days)
+            std::stable_sort(v.begin(), v.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    double design(int rec, int n) const {
+        return (days.at(std::to_string(rec) + " 23").at(static_cast<std::size_t>(n - 1)).first +
+                days.at(std::to_string(rec) + " 24").at(static_cast<std::size_t>(n - 1)).first) /
+               2.0;
+    }
+};
+
+// The MAXDAILY files of a two-year run give, by the n-th highest day of each
+// year averaged, the design values of the report, and each year's ranked
+// days of the MXDYBYYR file; the same files on one and two processes.
+TEST_F(RunSkeletonTest, TwoYearNo2DesignValues) {
+    std::map<std::string, std::string> single;
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp") << no2_runstream();
+        write_two_year_met(dir_);
+        const RunResult r = n == 1 ? run({}) : run_mpi(2);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        const std::vector<std::string> lines = report();
+        EXPECT_GT(find_line(lines, "*** KORVAN Finishes Successfully ***"), 0);
+
+        for (const char* f : {"md_g1.dat", "md_all.dat", "by_all.dat"}) {
+            const std::string text = masked(read_text(dir_ / f));
+            if (n == 1) {
+                single[f] = text;
+            } else {
+                EXPECT_EQ(text, single[f]) << f;
+            }
+        }
+        const std::vector<std::string> md = records_of(dir_ / "md_all.dat");
+        ASSERT_EQ(md.size(), 18u);  // 3 receptors x 6 days
+        for (const std::string& rec : md) {
+            EXPECT_EQ(rec.size(), 118u);
+            EXPECT_EQ(rec.substr(69, 18), "    1-HR  ALL     ");
+        }
+        EXPECT_EQ(md[0].substr(100, 6), "230101");
+        EXPECT_EQ(md[17].substr(100, 6), "240103");
+        const DailyMaxima all(md, 3);
+        const DailyMaxima g1(records_of(dir_ / "md_g1.dat"), 3);
+
+        // The report's design values of rank 2 for ALL and rank 1 for G1, read
+        // from their discrete-receptor tables (two receptors to a line).
+        auto table = [&](const std::string& rank, const std::string& group) {
+            std::vector<double> v;
+            const int title = find_line(lines, rank + "-HIGHEST MAX DAILY 1-HR AVERAGE CONCENTRATION    "
+                                               "VALUES AVERAGED OVER   2 YEARS FOR SOURCE GROUP: " + group);
+            const int dashes = find_line(lines, " - - - -", title);
+            if (title < 0 || dashes < 0) return v;
+            for (int i = dashes + 1; i <= dashes + 2; ++i) {
+                const std::string& l = lines[static_cast<std::size_t>(i)];
+                v.push_back(field(l, 34, 13));
+                if (l.size() > 94 && l.substr(94, 13) != std::string(13, ' ')) v.push_back(field(l, 94, 13));
+            }
+            return v;
+        };
+        const std::vector<double> all2 = table("  2ND", "ALL");
+        const std::vector<double> g11 = table("  1ST", "G1 ");
+        ASSERT_EQ(all2.size(), 3u);
+        ASSERT_EQ(g11.size(), 3u);
+        for (int rec = 1; rec <= 3; ++rec) {
+            SCOPED_TRACE(rec);
+            EXPECT_NEAR(all2[static_cast<std::size_t>(rec - 1)], all.design(rec, 2), 1.1e-5);
+            EXPECT_NEAR(g11[static_cast<std::size_t>(rec - 1)], g1.design(rec, 1), 1.1e-5);
+            EXPECT_GT(all.design(rec, 1), g1.design(rec, 1));
+        }
+        // MXDYBYYR: at each year end the block of rank 1, then of rank 2.
+        const std::vector<std::string> by = records_of(dir_ / "by_all.dat");
+        ASSERT_EQ(by.size(), 12u);
+        for (std::size_t i = 0; i < by.size(); ++i) {
+            const int rank = static_cast<int>(i / 3 % 2) + 1;
+            const std::string year = i < 6 ? " 23" : " 24";
+            const auto& day =
+                all.days.at(std::to_string(i % 3 + 1) + year)[static_cast<std::size_t>(rank - 1)];
+            EXPECT_EQ(by[i].substr(69, 8), rank == 1 ? "     1ST" : "     2ND");
+            EXPECT_NEAR(field(by[i], 28, 14), day.first, 1e-9);
+            EXPECT_EQ(by[i].substr(100, 8), day.second);
+        }
+        // The design-value summary.
+        EXPECT_GT(find_line(lines, "*** THE SUMMARY OF MAXIMUM   2ND-HIGHEST MAX DAILY  1-HR "
+                                   "RESULTS AVERAGED OVER   2 YEARS ***"),
+                  0);
+    }
+
+    // Room for one year only: the second year end reports E482 and stops the run.
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    std::ofstream(dir_ / "korvan.inp") << no2_runstream("   NUMYEARS  1\n");
+    write_two_year_met(dir_);
+    const RunResult r = run({});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.status, 0);
+    const std::vector<std::string> lines = report();
+    EXPECT_GT(find_line(lines, " MX E482"), 0);
+    EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
 }
 
 }  // namespace

@@ -338,5 +338,26 @@ TEST_F(OuPathwayTest, ExponentFormOfSeveralOutputTypes) {
     EXPECT_EQ(rtrim(FMT_POSTFILE), "(4(1X,F13.5),3(1X,F8.2),2X,A6,2X,A8,2X,I8.8,2X,A8)");
 }
 
+// A MAXDAILY of group 10 without a unit takes unit 519 with W565. With two
+// output types its records carry one value, and its header says so: the
+// one-value format and one value column.
+TEST_F(OuPathwayTest, MaxDailyDefaultUnitAndOneValueHeader) {
+    NO2_1HR = true;
+    NUMOTYP = 2;
+    coset_detail::set_result_formats();
+    line("OU MAXDAILY G10 md.dat");
+    EXPECT_EQ(messages(), Lines{"OU W 565 1 OUMAXD MAXDAILY"});
+    EXPECT_EQ(MAXDAILY_UNIT(10), 519);
+    close_result_files();
+    const Lines l = testing::file_lines((dir_ / "md.dat").string());
+    ASSERT_EQ(l.size(), 8u);
+    EXPECT_EQ(l[3].substr(l[3].size() - 8), "G10     ");
+    EXPECT_EQ(l[5], "*         FORMAT: " + fixed(FMT_MAXDAILY_FIX, FMT_LEN));
+    EXPECT_EQ(l[6].substr(0, 51), "*        X             Y      AVERAGE CONC    ZELEV");
+    std::string underline = "*";
+    for (int i = 0; i < 3; ++i) underline += " ____________ ";
+    EXPECT_EQ(l[7].substr(0, 45), underline + "  ");
+}
+
 }  // namespace
 }  // namespace korvan

@@ -1,0 +1,147 @@
+// The design-value tables: every receptor's multi-year average of the chosen
+// ranks of the daily maxima, and the ten highest of them per group and rank.
+#include <vector>
+
+#include "main/modules.h"
+#include "report/output.h"
+#include "report/output_detail.h"
+
+namespace korvan {
+
+namespace {
+
+using namespace output_detail;
+
+class DesignTable final : public ReceptorTable {
+  public:
+    DesignTable(int rank, int nsrclist) : rank_(rank), label_(rank_label(rank)), nsrclist_(nsrclist) {}
+
+    int columns() const override { return 9; }
+
+    void title_block() override {
+        const TextArray<2>& l = TYPLABEL;
+        const TextArray<>& grpid = GRPID;
+        const TextArray<>& avelbl = AVELBL;
+        if (NO2_1HR || SO2_1HR) {
+            fmt_write(out(),
+                      "(/,4X,'*** THE ',A5,'-HIGHEST MAX DAILY 1-HR ',6A4,' VALUES ',"
+                      "'AVERAGED OVER ',I3,' YEARS FOR SOURCE GROUP:',1X,A8,' ***',/)",
+                      label_, l(1, ITYP), l(2, ITYP), l(3, ITYP), l(4, ITYP), l(5, ITYP),
+                      l(6, ITYP), NUMYRS, grpid(IGROUP));
+        } else {
+            fmt_write(out(),
+                      "(/,13X,'*** THE ',A5,'-HIGHEST ',A5,1X,6A4,' VALUES ','AVERAGED OVER ',"
+                      "I3,' YEARS FOR SOURCE GROUP:',1X,A8,' ***',/)",
+                      label_, avelbl(1), l(1, ITYP), l(2, ITYP), l(3, ITYP), l(4, ITYP),
+                      l(5, ITYP), l(6, ITYP), NUMYRS, grpid(IGROUP));
+        }
+        write_source_list(out(), nsrclist_);
+    }
+
+    void units_line() override {
+        const TextArray<>& units = TYPPERUNITS;
+        write_units_line(out(), 40, units(ITYP));
+    }
+
+    void grid_heading(bool polar, std::span<const double> points) override {
+        std::vector<FmtArg> args(points.begin(), points.end());
+        if (polar) {
+            fmt_write(out(), "(3X,'DIRECTION |',48X,'DISTANCE (METERS)')");
+            write_values(out(), "(3X,'(DEGREES) |',1X,9(1X,F12.2,:))", args);
+        } else {
+            fmt_write(out(), "(3X,' Y-COORD  |',48X,'X-COORD (METERS)')");
+            write_values(out(), "(3X,' (METERS) |',1X,9(1X,F12.2,:))", args);
+        }
+    }
+
+    void grid_row(double label, std::span<const int> receptors) override {
+        std::vector<FmtArg> args{label};
+        for (const int r : receptors) args.emplace_back(SUMHNH(r, IGROUP, rank_));
+        write_values(out(), "(2X,F10.2,1X,'|',1X,9(F13.5))", args);
+    }
+
+    void cart_heading() override {
+        fmt_write(out(),
+                  "(6X,' X-COORD (M)   Y-COORD (M)        ',A4,22X,' X-COORD (M)   Y-COORD (M) "
+                  "       ',A4,/,65(' -'))",
+                  type_word(), type_word());
+    }
+    std::string cart_entry(int irec) override {
+        return fmt("(6X,2(F12.2,2X),F13.5)", XR(irec), YR(irec), SUMHNH(irec, IGROUP, rank_))
+            .front();
+    }
+    int cart_second_column() const override { return 61; }
+
+    void polar_heading() override {
+        fmt_write(out(),
+                  "(5X,'ORIGIN',59X,'ORIGIN',/,5X,' SRCID         DIST (M)   DIR (DEG)        ',"
+                  "A4,18X,' SRCID         DIST (M)   DIR (DEG)        ',A4,/,65(' -'))",
+                  type_word(), type_word());
+    }
+    std::string polar_entry(int irec, std::string_view origin, double dist, double dir) override {
+        return fmt("(2X,A12,': ',F12.2,2X,F10.2,2X,F13.5)", origin, dist, dir,
+                   SUMHNH(irec, IGROUP, rank_))
+            .front();
+    }
+    int polar_second_column() const override { return 66; }
+
+  private:
+    int rank_;
+    std::string label_;
+    int nsrclist_;
+};
+
+// The ranks chosen for the first averaging period that the design values hold.
+bool chosen_rank(int n) {
+    return n <= RECTABLE_SEL.extent(1) && RECTABLE_SEL(n, 1) == 1 && n <= SUMHNH.extent(3);
+}
+
+}  // namespace
+
+void PRTPM25() {
+    if (ITYP == 1) fmt_write(unit(UNIT_EVTMP), "('EV STARTING')");
+    if (RECTABLE_SEL.allocated() && SUMHNH.allocated()) {
+        for (int n = 1; n <= NVAL; ++n) {
+            if (!chosen_rank(n)) continue;
+            for (IGROUP = 1; IGROUP <= NUMGROUP; ++IGROUP) {
+                DesignTable table(n, build_source_list());
+                print_receptor_table(table);
+            }
+        }
+    }
+    if (ITYP == 1) fmt_write(unit(UNIT_EVTMP), "('EV FINISHED')");
+}
+
+// The ten highest design values of each group and chosen rank, highest
+// first; of equal values the lower receptor index first.
+void MAXPM25() {
+    if (!RECTABLE_SEL.allocated() || !SUMHNH.allocated() || !SUMHNH_TOP.allocated() ||
+        !SUMHNH_TOPREC.allocated())
+        return;
+    for (IGROUP = 1; IGROUP <= NUMGROUP; ++IGROUP) {
+        const int g = IGROUP;
+        for (int n = 1; n <= NVAL; ++n) {
+            if (!chosen_rank(n) || n > SUMHNH_TOP.extent(3)) continue;
+            for (IREC = 1; IREC <= NUMREC; ++IREC) {
+                const double x = SUMHNH(IREC, g, n);
+                if (!(x > SUMHNH_TOP(10, g, n))) continue;
+                if (!(x > SUMHNH_TOP(9, g, n))) {
+                    SUMHNH_TOP(10, g, n) = x;
+                    SUMHNH_TOPREC(10, g, n) = IREC;
+                    continue;
+                }
+                for (int i = 9; i >= 1; --i) {
+                    SUMHNH_TOP(i + 1, g, n) = SUMHNH_TOP(i, g, n);
+                    SUMHNH_TOPREC(i + 1, g, n) = SUMHNH_TOPREC(i, g, n);
+                    if (i == 1 || SUMHNH_TOP(i - 1, g, n) >= x) {
+                        SUMHNH_TOP(i, g, n) = x;
+                        SUMHNH_TOPREC(i, g, n) = IREC;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace korvan
