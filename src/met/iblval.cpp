@@ -73,7 +73,9 @@ void debug_layer(std::string_view title, std::string_view plume, std::string_vie
 void sigma_z_estimate(double x) {
     const std::string_view type = SRCTYP(ISRC);
     if (type.substr(0, 5) == "POINT") {
-        PDIS(x);
+        // Only sigma-z is used here, and the plume's sigma-y values are
+        // worked out after IBLVAL, so those of the estimate are skipped.
+        PDIS_SIGZ(x);
     } else if (text_eq(type, "VOLUME")) {
         VDIS(x);
     } else {
