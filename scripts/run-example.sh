@@ -39,7 +39,7 @@ if [ -f korvan.out ]; then
             sub(/ +$/, "", v)
             printf "  %-16s %-8s %s\n", kind, w[1], v
         }
-        END { if (u != "") printf "  (%s; c: the average includes calm or missing hours)\n", u }
+        END { if (u != "") printf "  (%s; after a value: c calm hours, m missing hours, b both in its period)\n", u }
     ' korvan.out
 fi
 exit "$status"
