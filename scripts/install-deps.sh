@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(g++ cmake make mpich libmpich-dev libgtest-dev googletest libbenchmark-dev)
+# time, bc and python3: the scaling script of bench/ (peak memory per process,
+# arithmetic, the generated case).
+packages=(g++ cmake make mpich libmpich-dev libgtest-dev googletest libbenchmark-dev time bc python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

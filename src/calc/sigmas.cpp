@@ -162,11 +162,13 @@ void RMSSIG() {
     }
 }
 
-void PDIS(double XARG) {
+namespace {
+
+void point_sigmas(double XARG, bool lateral) {
     const PlumeCase pc = current_plume_case();
     if (pc == PlumeCase::None) return;
     SIGZ(XARG);
-    SIGY(XARG);
+    if (lateral) SIGY(XARG);
     SYDOWN = SZDOWN = SZDOWND1 = SZDOWND2 = SZDOWNN1 = SZDOWNN2 = SYDOWN3 = SZDOWN3 = 0.0;
     if (BIDOFF) {
         if (pc == PlumeCase::Stable) {
@@ -178,6 +180,16 @@ void PDIS(double XARG) {
         BID();
     }
     RMSSIG();
+}
+
+}  // namespace
+
+void PDIS(double XARG) {
+    point_sigmas(XARG, true);
+}
+
+void PDIS_SIGZ(double XARG) {
+    point_sigmas(XARG, false);
 }
 
 void VDIS(double XARG) {

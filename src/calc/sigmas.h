@@ -39,6 +39,9 @@ void BID();
 void RMSSIG();
 // Point source: ambient, buoyancy-induced (unless BIDOFF) and totals.
 void PDIS(double XARG);
+// PDIS without the sigma-y part: the vertical values and the totals, with the
+// lateral ambient values left as they were (their totals are then stale).
+void PDIS_SIGZ(double XARG);
 // Volume source: ambient, initial dimensions and totals.
 void VDIS(double XARG);
 

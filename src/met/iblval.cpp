@@ -2,6 +2,8 @@
 #include "met/iblval.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <string_view>
 
@@ -71,7 +73,9 @@ void debug_layer(std::string_view title, std::string_view plume, std::string_vie
 void sigma_z_estimate(double x) {
     const std::string_view type = SRCTYP(ISRC);
     if (type.substr(0, 5) == "POINT") {
-        PDIS(x);
+        // Only sigma-z is used here, and the plume's sigma-y values are
+        // worked out after IBLVAL, so those of the estimate are skipped.
+        PDIS_SIGZ(x);
     } else if (text_eq(type, "VOLUME")) {
         VDIS(x);
     } else {
@@ -181,12 +185,74 @@ Layer direct_layer(double h, double s, double r, double zi) {
     return {h, std::min(std::min(h + LAYER_SIGMAS * s, r), zi)};
 }
 
+// ANYAVG of several profiles over the same layer, in one pass over the
+// levels: each value comes from the same operations in the same order as
+// ANYAVG gives it for that profile alone.
+template <class Heights, class Profile, std::size_t N>
+void ANYAVG_N(int nlvls, const Heights& hts, const std::array<const Profile*, N>& parrays,
+              double& zbot, int& ndxbot, double& ztop, int& ndxtop, std::array<double, N>& values) {
+    if (zbot < 0.5) {
+        zbot = 0.5;
+        ndxbot = 2;
+    }
+    if (ztop < 0.51) {
+        ztop = 0.51;
+        ndxtop = 2;
+    }
+    if (ndxtop < ndxbot) {
+        for (std::size_t k = 0; k < N; ++k) {
+            const Profile& p = *parrays[k];
+            GINTRP(hts(ndxbot - 1), p(ndxbot - 1), hts(ndxbot), p(ndxbot), 0.5 * (zbot + ztop),
+                   values[k]);
+        }
+        return;
+    }
+    std::array<double, N> sum{};
+    for (int i = ndxbot + 1; i <= ndxtop; ++i) {
+        const double dz = hts(i) - hts(i - 1);
+        for (std::size_t k = 0; k < N; ++k) {
+            const Profile& p = *parrays[k];
+            sum[k] += dz * 0.5 * (p(i) + p(i - 1));
+        }
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+        const Profile& p = *parrays[k];
+        if (ndxbot < 2) {
+            sum[k] += (hts(1) - zbot) * p(1);
+        } else {
+            double pb = 0.0;
+            GINTRP(hts(ndxbot - 1), p(ndxbot - 1), hts(ndxbot), p(ndxbot), zbot, pb);
+            sum[k] += (hts(ndxbot) - zbot) * 0.5 * (pb + p(ndxbot));
+        }
+        if (ndxtop < nlvls) {
+            double pt = 0.0;
+            GINTRP(hts(ndxtop), p(ndxtop), hts(ndxtop + 1), p(ndxtop + 1), ztop, pt);
+            sum[k] += (ztop - hts(ndxtop)) * 0.5 * (pt + p(ndxtop));
+        } else {
+            sum[k] += (ztop - hts(nlvls)) * p(nlvls);
+        }
+        values[k] = sum[k] / (ztop - zbot);
+    }
+}
+
 double layer_mean(const Array<double>& p, Layer& layer) {
     int ndxbot = std::min(grid_interval(layer.zbot) + 1, NGLEVHT);
     int ndxtop = std::min(grid_interval(layer.ztop), NGLEVHT - 1);
     double value = 0.0;
     ANYAVG(NGLEVHT, GLEVHT, p, layer.zbot, ndxbot, layer.ztop, ndxtop, value);
     return value;
+}
+
+// The layer means of several profiles, each as layer_mean gives it when the
+// profiles are averaged one after the other over the same layer (so after any
+// floor that an earlier mean wrote to the layer's ends), in one pass.
+template <std::size_t N>
+std::array<double, N> layer_means(const std::array<const Array<double>*, N>& p, Layer& layer) {
+    int ndxbot = std::min(grid_interval(layer.zbot) + 1, NGLEVHT);
+    int ndxtop = std::min(grid_interval(layer.ztop), NGLEVHT - 1);
+    std::array<double, N> values{};
+    ANYAVG_N(NGLEVHT, GLEVHT, p, layer.zbot, ndxbot, layer.ztop, ndxtop, values);
+    return values;
 }
 
 void METINI() {
@@ -299,9 +365,8 @@ void IBLVAL(double XARG) {
         HCOM = h;
         Layer l = stable_layer(h, s, r);
         const double u = layer_mean(GPWS, l);
-        const double sv = layer_mean(GPSV, l);
-        const double sw = layer_mean(GPSW, l);
-        TGEFF = layer_mean(GPTG, l);
+        const auto [sv, sw, tg] = layer_means<3>({&GPSV, &GPSW, &GPTG}, l);
+        TGEFF = tg;
         if (PVMRM) DISSEFF = layer_mean(GPEPS, l);
         SVRAW = sv;
         const WindTurbulence m = met_minima(u, sv, sw, opts);
@@ -317,9 +382,8 @@ void IBLVAL(double XARG) {
         const double s = SZTOT3;
         Layer l = penetrated_layer(h, s, r);
         const double u = layer_mean(GPWS, l);
-        const double sv = layer_mean(GPSV, l);
-        const double sw = layer_mean(GPSW, l);
-        TGEFFPEN = layer_mean(GPTG, l);
+        const auto [sv, sw, tg] = layer_means<3>({&GPSV, &GPSW, &GPTG}, l);
+        TGEFFPEN = tg;
         if (PVMRM) DISSEFF3 = layer_mean(GPEPS, l);
         SVRAW3 = sv;
         const WindTurbulence m = met_minima(u, sv, sw, opts);
@@ -338,8 +402,9 @@ void IBLVAL(double XARG) {
         double sw = 0.0;
         if (l.ztop > l.zbot) {
             u = layer_mean(GPWS, l);
-            sv = layer_mean(GPSV, l);
-            sw = layer_mean(GPSW, l);
+            const std::array<double, 2> m = layer_means<2>({&GPSV, &GPSW}, l);
+            sv = m[0];
+            sw = m[1];
             if (PVMRM) DISSEFFD = layer_mean(GPEPS, l);
         } else {
             // Plume and receptor both above the mixed layer: the values at ZI.

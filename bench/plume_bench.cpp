@@ -1,0 +1,195 @@
+// Time of the point-source plume per source-receptor-hour, on a stable and on
+// a convective hour. The model sets itself up from a small case written to a
+// scratch directory (one stack over flat terrain, a polar grid of receptors
+// around it, hours alternating stable and convective) through its own set-up
+// and meteorology reader; each iteration runs the point-source driver of the
+// hour for every receptor, value summing included.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "calc/calc1.h"
+#include "calc/prime.h"
+#include "common/units.h"
+#include "input/setup.h"
+#include "main/allocate.h"
+#include "main/messages.h"
+#include "main/modules.h"
+#include "main/prescan.h"
+#include "met/metext.h"
+#include "parallel/mpiKorvan.h"
+#include "parallel/mpiModule.h"
+#include "parallel/mpiUtils.h"
+#include "results/calcave.h"
+
+namespace korvan {
+namespace {
+
+constexpr int HOURS = 2000;  // hours of the met file; the benchmarks step through them
+
+void write_case() {
+    std::ofstream inp("korvan.inp");
+    inp << "CO STARTING\n"
+           "CO TITLEONE Plume benchmark\n"
+           "CO MODELOPT DFAULT CONC\n"
+           "CO AVERTIME 1 PERIOD\n"
+           "CO POLLUTID CO\n"
+           "CO RUNORNOT RUN\n"
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "SO LOCATION STACK POINT 0.0 0.0 0.0\n"
+           "SO SRCPARAM STACK 50.0 60.0 420.0 12.0 2.0\n"
+           "SO SRCGROUP ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "RE GRIDPOLR POL1 STA\n"
+           "RE          ORIG 0.0 0.0\n"
+           "RE          DIST 200.0 500.0 1000.0 1500.0 2000.0 3000.0 5000.0 7000.0 10000.0 "
+           "15000.0\n"
+           "RE          GDIR 36 10.0 10.0\n"
+           "RE GRIDPOLR POL1 END\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "ME SURFFILE met.sfc\n"
+           "ME PROFFILE met.pfl\n"
+           "ME SURFDATA 22222 2024\n"
+           "ME UAIRDATA 11111 2024\n"
+           "ME PROFBASE 0.0\n"
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "OU RECTABLE ALLAVE FIRST\n"
+           "OU FINISHED\n";
+    std::ofstream sfc("met.sfc");
+    std::ofstream pfl("met.pfl");
+    sfc << "   45.000N   90.000W          UA_ID:    11111  SF_ID:    22222  OS_ID:          "
+           "            V50000\n";
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int m = 1, d = 1, j = 1, h = 0;
+    char line[256];
+    for (int n = 0; n < HOURS; ++n) {
+        if (++h > 24) {
+            h = 1;
+            ++j;
+            if (++d > days[m - 1]) {
+                d = 1;
+                ++m;
+            }
+        }
+        const double wd = 180.0 + (n * 37) % 180;
+        if (n % 2 == 0) {
+            std::snprintf(line, sizeof line,
+                          "24 %02d %02d %3d %02d   -15.0 0.200 -9.000 -9.000  -999.   160.     "
+                          "40.0 0.100 1.00 0.20  2.50 %5.0f. 10.0 280.0 2.0 NAD\n",
+                          m, d, j, h, wd);
+            sfc << line;
+            std::snprintf(line, sizeof line,
+                          "24 %02d %02d %02d   10.0 1 %6.1f   2.50   7.00  99.0  99.00\n", m, d, h,
+                          wd);
+        } else {
+            std::snprintf(line, sizeof line,
+                          "24 %02d %02d %3d %02d   200.0 0.400  1.900  0.010  1200.   400.    "
+                          "-30.0 0.100 1.00 0.20  4.00 %5.0f. 10.0 290.0 2.0 NAD\n",
+                          m, d, j, h, wd);
+            sfc << line;
+            std::snprintf(line, sizeof line,
+                          "24 %02d %02d %02d   10.0 1 %6.1f   4.00  17.00  99.0  99.00\n", m, d, h,
+                          wd);
+        }
+        pfl << line;
+    }
+}
+
+// Writes the case to a scratch directory and runs the model's set-up there,
+// once per process. False when the set-up failed.
+bool set_up_once() {
+    static const bool ok = [] {
+        static std::string dir;
+        dir = std::string(::getenv("TMPDIR") ? ::getenv("TMPDIR") : "/tmp") +
+              "/korvan_plume_bench.XXXXXX";
+        if (::mkdtemp(dir.data()) == nullptr || ::chdir(dir.c_str()) != 0) return false;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        write_case();
+        static char name[] = "korvan_bench";
+        char* argv[] = {name, nullptr};
+        MPIINITIALIZE(1, argv);
+        if (!MPIOPENPROCESSFILE("ERRMSG.TMP", UNIT_MSGTMP) ||
+            !MPIOPENPROCESSFILE("EVENT.TMP", UNIT_EVTMP) ||
+            !unit(UNIT_INP).open("korvan.inp", OpenMode::Old) ||
+            !unit(UNIT_OUT).open("korvan.out", OpenMode::Replace))
+            return false;
+        PRESET();
+        if (NYEARS == 0) NYEARS = 5;
+        ALLSETUP();
+        if (ALLOCERR) return false;
+        VARINI();
+        SETUP();
+        ALLRESULT();
+        if (ALLOCERR) return false;
+        RESINI();
+        TERRST();
+        NUMPR1();
+        PRIME1();
+        MPIINITIALIZEKORVAN();
+        RESINI();
+        // As at the start of the hour loop.
+        EOFHIT = false;
+        if (UASTAB.allocated()) UASTAB.fill(false);
+        KURDAT = KURDAT4 = 0;
+        return !FATAL;
+    }();
+    return ok;
+}
+
+// Reads hours until one of the wanted class that is computed (neither calm nor
+// missing). False at the end of the met file.
+bool next_hour(bool stable) {
+    while (!EOFHIT) {
+        METEXT();
+        if (EOFHIT || RUNERR) return false;
+        if (CALMFLG || MISSFLG || ZI <= 0.0) continue;
+        if (STABFLG == stable) return true;
+    }
+    return false;
+}
+
+void plume_hour(benchmark::State& state, bool stable) {
+    if (!set_up_once()) {
+        state.SkipWithError("the model's set-up of the benchmark case failed");
+        return;
+    }
+    if (!next_hour(stable)) {
+        state.SkipWithError("no hour of the wanted class left in the met file");
+        return;
+    }
+    PWAY = "CN";
+    for (auto _ : state) {
+        for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) PCALC();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * NUMSRC * NRECPROC);
+    state.counters["time_per_src_rec"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * NUMSRC * NRECPROC,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PointPlumeStableHour(benchmark::State& state) {
+    plume_hour(state, true);
+}
+BENCHMARK(BM_PointPlumeStableHour)->Unit(benchmark::kMicrosecond);
+
+void BM_PointPlumeConvectiveHour(benchmark::State& state) {
+    plume_hour(state, false);
+}
+BENCHMARK(BM_PointPlumeConvectiveHour)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace korvan
