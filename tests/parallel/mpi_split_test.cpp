@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/allocate.h"
 #include "main/modules.h"
 #include "model_state_fixture.h"
 #include "parallel/mpiKorvan.h"
@@ -176,6 +177,34 @@ TEST_F(SplitTest, LocalRowsMapToTheReceptorsDealt) {
             EXPECT_EQ(RECLOCAL(1), 1);
             EXPECT_LE(NRECPROC, rows);
         }
+    }
+}
+
+// The work arrays of the NO2 options are made with the local rows, on every
+// process the same shape but for the first extent, and the dealing fits them.
+TEST_F(SplitTest, No2WorkArraysHoldTheLocalRows) {
+    const SplitCase c{"10 receptors, 4 processes", 10, 4, false, 3, {}};
+    for (const int rank : {0, 3}) {
+        SCOPED_TRACE(rank);
+        PROCCOUNT = c.procs;
+        PROCINDEX = rank;
+        NREC = c.nrec;
+        NSRC = 2;
+        NTYP = 1;
+        PVMRM = PSDCREDIT = true;
+        ALLSETUP();
+        ASSERT_FALSE(ALLOCERR);
+        const int rows = rank == 0 ? 3 : 2;
+        EXPECT_EQ(CHI.extent(1), rows);
+        EXPECT_EQ(CHI.extent(2), NSRC);
+        for (const Array<double, 2>* a : {&HCEN_RS, &HPEN_RS, &UEFF_RS, &UPEN_RS, &FOPT_RS})
+            EXPECT_EQ(a->extent(1), rows);
+        EXPECT_EQ(PSDCHI_A.extent(1), rows);
+        EXPECT_EQ(PSDCHI_B.extent(1), rows);
+        EXPECT_EQ(XR.extent(1), NREC);  // receptor arrays keep every receptor
+        deal_as(c, rank);
+        EXPECT_EQ(NRECPROC, rows);
+        release_model_arrays();
     }
 }
 
