@@ -166,7 +166,8 @@ void HANDOFF() {
     // Event runs sum through the event loop's own summing, not built yet.
     if (EVENTRUN) internal_error("HANDOFF", "no event summing for a receptor's value");
     if ((PVMRM || OLM) && !O3GAP) {
-        for (int t = 1; t <= NUMOTYP; ++t) CHI(IREC, ISRC, t) = HRVAL(t);
+        const int row = RECLOCAL(IREC);
+        for (int t = 1; t <= NUMOTYP; ++t) CHI(row, ISRC, t) = HRVAL(t);
     } else {
         SUMVAL();
     }

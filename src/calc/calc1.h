@@ -11,8 +11,9 @@ void SETSRC();
 void WAKFLG();
 // Geometry of receptor IRECV relative to the working source and the wind.
 void XYDIST(int IRECV);
-// Hands HRVAL of source ISRC at receptor IREC on: kept in CHI for the hour's
-// NO2 step when an NO2 option is on and the hour has ozone, otherwise summed.
+// Hands HRVAL of source ISRC at receptor IREC on: kept in CHI (in the
+// receptor's row RECLOCAL(IREC)) for the hour's NO2 step when an NO2 option is
+// on and the hour has ozone, otherwise summed.
 // The PVMRM plume values of NO2_WORK are the driver's to store.
 void HANDOFF();
 

@@ -126,20 +126,21 @@ void plume_direction() {
 // Per receptor step 8: the plume values the PVMRM step reads.
 void keep_pvmrm_values(bool stable_plume) {
     if (!PVMRM || !HCEN_RS.allocated()) return;
+    const int row = RECLOCAL(IREC);
     if (stable_plume) {
-        HCEN_RS(IREC, ISRC) = HESTB;
-        UEFF_RS(IREC, ISRC) = UEFF;
+        HCEN_RS(row, ISRC) = HESTB;
+        UEFF_RS(row, ISRC) = UEFF;
     } else {
-        HCEN_RS(IREC, ISRC) = HCOM;
-        UEFF_RS(IREC, ISRC) = UEFFD;
+        HCEN_RS(row, ISRC) = HCOM;
+        UEFF_RS(row, ISRC) = UEFFD;
     }
     if (PENFRAC > 0.0) {
-        HPEN_RS(IREC, ISRC) = HEPEN;
+        HPEN_RS(row, ISRC) = HEPEN;
         PENFRAC_SRC(ISRC) = PENFRAC;
     } else {
         PENFRAC_SRC(ISRC) = 0.0;
     }
-    FOPT_RS(IREC, ISRC) = FOPT;
+    FOPT_RS(row, ISRC) = FOPT;
 }
 
 // The source's records of the model debug listing, after the building set-up:

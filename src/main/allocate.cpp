@@ -26,6 +26,7 @@
 #include "common/units.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "parallel/mpiKorvan.h"
 #include "parallel/mpiUtils.h"
 
 namespace korvan {
@@ -262,17 +263,20 @@ void setup_statements_10_to_13() {
     }
 }
 
+// The NO2 work arrays by receptor hold only this process's receptors: one row
+// per receptor it can be dealt (RECLOCAL gives a receptor's row).
 void setup_statements_14_to_17() {
     if (!PVMRM && !OLM) return;
+    const int nrow = MPILOCALRECEPTORROWS(NREC);
     {
         Statement s;
-        s(NO2_RATIO, NSRC)(CHI, NREC, NSRC, NTYP);
+        s(NO2_RATIO, NSRC)(CHI, nrow, NSRC, NTYP);
         setup_failed(s, "PVMRM/OLM CHI Array!");
     }
     if (PVMRM) {
         Statement s;
-        s(HCEN_RS, NREC, NSRC)(HPEN_RS, NREC, NSRC)(UEFF_RS, NREC, NSRC);
-        s(UPEN_RS, NREC, NSRC)(FOPT_RS, NREC, NSRC)(PENFRAC_SRC, NSRC);
+        s(HCEN_RS, nrow, NSRC)(HPEN_RS, nrow, NSRC)(UEFF_RS, nrow, NSRC);
+        s(UPEN_RS, nrow, NSRC)(FOPT_RS, nrow, NSRC)(PENFRAC_SRC, NSRC);
         setup_failed(s, "PVMRM Source Data Arrays!");
     }
     if (OLM) {
@@ -283,7 +287,7 @@ void setup_statements_14_to_17() {
     if (PSDCREDIT) {
         Statement s;
         s.text(PSDTYPE, 2, NSRC).text(PSDGRPID, 8, NPSD)(INPSDGRP, NSRC)(PSDMEMB, NSRC, NPSD);
-        s(PSDCHI_A, NREC, NTYP)(PSDCHI_B, NREC, NTYP);
+        s(PSDCHI_A, nrow, NTYP)(PSDCHI_B, nrow, NTYP);
         setup_failed(s, "PSDCREDIT Source Data Arrays!");
     }
 }

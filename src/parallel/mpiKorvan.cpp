@@ -72,6 +72,48 @@ void dealing_failed(const char* name, std::int64_t elements) {
     RECLIST.deallocate();
 }
 
+// The processes that compute receptors: all, or all but the root with the
+// dispatcher. Receptor i goes to rank (i - 1) mod `count` + `first_rank`.
+struct Workers {
+    int count = 1;
+    int first_rank = 0;
+};
+
+Workers computing_processes() {
+    const bool dispatch = rootDispatcher && PROCCOUNT > 1;
+    Workers w;
+    w.count = std::max(dispatch ? PROCCOUNT - 1 : PROCCOUNT, 1);
+    w.first_rank = dispatch ? 1 : 0;
+    return w;
+}
+
+// The per-receptor work arrays must hold a row for every receptor of the
+// dealing; they were sized for the dealing of all receptors of the pre-scan.
+template <int R>
+void check_local_rows(const char* name, const Array<double, R>& a) {
+    if (a.allocated() && a.extent(1) < NRECPROC)
+        internal_error(name, "fewer local receptor rows than receptors dealt");
+}
+
+// RECLOCAL from RECLIST: the position of each receptor this process holds.
+void map_local_receptors() {
+    const int nrec = NUMREC > 0 ? NUMREC : 0;
+    RECLOCAL.deallocate();
+    if (!RECLOCAL.allocate(nrec)) {
+        dealing_failed("RECLOCAL", nrec);
+        return;
+    }
+    for (int k = 1; k <= NRECPROC; ++k) RECLOCAL(RECLIST(k)) = k;
+    check_local_rows("CHI", CHI);
+    check_local_rows("HCEN_RS", HCEN_RS);
+    check_local_rows("HPEN_RS", HPEN_RS);
+    check_local_rows("UEFF_RS", UEFF_RS);
+    check_local_rows("UPEN_RS", UPEN_RS);
+    check_local_rows("FOPT_RS", FOPT_RS);
+    check_local_rows("PSDCHI_A", PSDCHI_A);
+    check_local_rows("PSDCHI_B", PSDCHI_B);
+}
+
 // ---- Row gathers ------------------------------------------------------------
 
 // A result array seen as rows (receptors, its first index) and columns (all
@@ -294,6 +336,15 @@ void receive_messages(int rank, std::vector<LocalMessage>& into) {
 
 // ---- Receptor dealing -------------------------------------------------------
 
+int MPILOCALRECEPTORROWS(int nrec) {
+    const Workers w = computing_processes();
+    const int rank = PROCINDEX - w.first_rank;
+    int held = 0;
+    if (nrec > 0 && rank >= 0 && rank < w.count)
+        held = nrec / w.count + (rank < nrec % w.count ? 1 : 0);
+    return std::max(held, 1);
+}
+
 void MPIINITIALIZEKORVAN() {
     SINGLEREC = false;
     MPICALCRECEPTORRANGE();
@@ -314,10 +365,9 @@ void MPICALCRECEPTORRANGE() {
             dealing_failed("RECLIST", 1);
         }
     } else {
-        // The computing processes: all, or all but the root with the dispatcher.
-        const int workers = rootDispatcher && PROCCOUNT > 1 ? PROCCOUNT - 1 : PROCCOUNT;
-        const int w = workers > 0 ? workers : 1;
-        const int first_rank = rootDispatcher && PROCCOUNT > 1 ? 1 : 0;
+        const Workers workers = computing_processes();
+        const int w = workers.count;
+        const int first_rank = workers.first_rank;
         RECCHUNK = nrec / w + (nrec % w != 0 ? 1 : 0);
         NRECPROC = 0;
         if (!RECLIST.allocate(RECCHUNK)) dealing_failed("RECLIST", RECCHUNK);
@@ -341,6 +391,7 @@ void MPICALCRECEPTORRANGE() {
             }
         }
     }
+    map_local_receptors();
     LASTSPLIT = NUMREC;
     LASTSINGLE = SINGLEREC;
 

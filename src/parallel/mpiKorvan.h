@@ -19,10 +19,19 @@ void MPIINITIALIZEKORVAN();
 // SINGLEREC; nothing is done when neither changed since the last dealing.
 // Receptor i goes to rank (i - 1) mod W, plus 1 with the dispatcher, W being
 // the number of computing processes; in single-receptor mode every process
-// holds receptor 1. Releases the gather buffers, writes this process's
-// receptor line and, on the root after a full dealing, one line per process.
+// holds receptor 1. Builds RECLOCAL from RECLIST. Releases the gather
+// buffers, writes this process's receptor line and, on the root after a full
+// dealing, one line per process.
 // Needs no exchange: every process deals alike from the same state.
 void MPICALCRECEPTORRANGE();
+
+// The rows of the work arrays that hold only this process's receptors (CHI,
+// the PVMRM and PSD work arrays), for a run of at most `nrec` receptors: the
+// receptors this process holds when `nrec` are dealt out, and at least 1, for
+// the single-receptor mode. No dealing of NUMREC <= nrec receptors gives the
+// process more. Row k belongs to receptor RECLIST(k); RECLOCAL(i) is the row of
+// receptor i. Not collective; needs only the process's rank and count.
+int MPILOCALRECEPTORROWS(int nrec);
 
 // Marks the start and end of a receptor loop of the dispersion drivers:
 // messages reported between them are this process's receptor messages, which

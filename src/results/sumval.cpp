@@ -87,9 +87,10 @@ void SUMVALPSD(std::string_view name) {
         return;
     }
     const bool to_ann = DO_PERIOD || DO_ANNUAL;
+    const int row = RECLOCAL(IREC);  // the PSD work arrays hold this process's receptors
     for (ITYP = 1; ITYP <= NUMOTYP; ++ITYP) {
-        const double v = grp == 1 ? PSDCHI_A(IREC, ITYP)
-                                  : PSDCHI_A(IREC, ITYP) - PSDCHI_B(IREC, ITYP);
+        const double v = grp == 1 ? PSDCHI_A(row, ITYP)
+                                  : PSDCHI_A(row, ITYP) - PSDCHI_B(row, ITYP);
         for (IAVPER = 1; IAVPER <= NUMAVPER; ++IAVPER) AVEVAL(IREC, grp, IAVPER, ITYP) += v;
         if (to_ann) ANNVAL(IREC, grp, ITYP) += v;
     }

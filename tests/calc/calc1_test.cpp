@@ -196,22 +196,26 @@ class HandOffTest : public testing::ResultsTest {
     }
 };
 
+// A process holding receptor 2 alone keeps its values in CHI's row 1 and
+// sums them in the receptor's own row.
 TEST_F(HandOffTest, KeptForTheNo2StepOrSummed) {
-    ASSERT_TRUE(CHI.allocate(NUMREC, NUMSRC, NUMOTYP));
+    ASSERT_TRUE(CHI.allocate(1, NUMSRC, NUMOTYP));
+    ASSERT_TRUE(RECLOCAL.allocate(NUMREC));
+    RECLOCAL(2) = 1;
     ISRC = 1;
     IREC = 2;
     HRVAL(1) = 4.0;
     HRVAL(2) = 0.5;
     OLM = true;
     HANDOFF();
-    EXPECT_EQ(CHI(2, 1, 1), 4.0);
-    EXPECT_EQ(CHI(2, 1, 2), 0.5);
+    EXPECT_EQ(CHI(1, 1, 1), 4.0);
+    EXPECT_EQ(CHI(1, 1, 2), 0.5);
     EXPECT_EQ(AVEVAL(2, 1, 1, 1), 0.0);
     // An hour without ozone is summed at once.
     O3GAP = true;
     HRVAL(1) = 3.0;
     HANDOFF();
-    EXPECT_EQ(CHI(2, 1, 1), 4.0);
+    EXPECT_EQ(CHI(1, 1, 1), 4.0);
     EXPECT_EQ(AVEVAL(2, 1, 1, 1), 3.0);
     EXPECT_EQ(AVEVAL(2, 2, 2, 1), 3.0);
 }

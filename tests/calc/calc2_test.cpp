@@ -57,8 +57,10 @@ class PointPlumeTest : public testing::SoTest {
         ASSERT_TRUE(CHI.allocate(NREC, NSRC, 1));
         RECLIST.deallocate();
         ASSERT_TRUE(RECLIST.allocate(NREC));
+        RECLOCAL.deallocate();
+        ASSERT_TRUE(RECLOCAL.allocate(NREC));
         NRECPROC = NREC;
-        for (int r = 1; r <= NREC; ++r) RECLIST(r) = r;
+        for (int r = 1; r <= NREC; ++r) RECLIST(r) = RECLOCAL(r) = r;
         stable_hour();
     }
     void TearDown() override {
@@ -153,12 +155,15 @@ TEST_F(PointPlumeTest, ValueDoesNotDependOnTheReceptorsSharingTheProcess) {
     EXPECT_GT(all[1], 0.0);
     EXPECT_EQ(all[2], 0.0);
     EXPECT_GE(all[3], 0.0);
+    // A process holding receptor r alone keeps its value in row 1.
     for (int r : {2, 1, 4}) {
         CHI.fill(0.0);
         NRECPROC = 1;
         RECLIST(1) = r;
+        RECLOCAL.fill(0);
+        RECLOCAL(r) = 1;
         PCALC();
-        EXPECT_EQ(CHI(r, 1, 1), all[static_cast<std::size_t>(r - 1)]) << "receptor " << r;
+        EXPECT_EQ(CHI(1, 1, 1), all[static_cast<std::size_t>(r - 1)]) << "receptor " << r;
     }
 }
 

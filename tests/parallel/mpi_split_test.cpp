@@ -3,9 +3,11 @@
 // rank and process count of the case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "main/allocate.h"
 #include "main/modules.h"
 #include "model_state_fixture.h"
 #include "parallel/mpiKorvan.h"
@@ -124,6 +126,85 @@ TEST_F(SplitTest, SingleReceptorModeAndUnchangedCounts) {
         MPICALCRECEPTORRANGE();
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(NRECPROC, 0);
+    }
+}
+
+// The local rows of a process: row k holds its k-th receptor RECLIST(k), and
+// RECLOCAL gives each receptor's row, 0 where another process holds it. The
+// rows the work arrays are made with before the dealing (from the pre-scan's
+// receptor count, here the case's) are the process's receptor count, at
+// least 1; a later dealing of fewer receptors, or of receptor 1 alone in
+// single-receptor mode, fits them.
+TEST_F(SplitTest, LocalRowsMapToTheReceptorsDealt) {
+    const std::vector<SplitCase> cases = {
+        {"10 receptors, 4 processes", 10, 4, false, 3, {{1, 5, 9}, {2, 6, 10}, {3, 7}, {4, 8}}},
+        {"10 receptors, 4 processes, dispatcher", 10, 4, true, 4,
+         {{}, {1, 4, 7, 10}, {2, 5, 8}, {3, 6, 9}}},
+        {"3 receptors, 5 processes", 3, 5, false, 1, {{1}, {2}, {3}, {}, {}}},
+        {"one process", 4, 1, false, 4, {{1, 2, 3, 4}}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int rank = 0; rank < c.procs; ++rank) {
+            SCOPED_TRACE(rank);
+            deal_as(c, rank);
+            const std::vector<int>& own = c.lists[static_cast<std::size_t>(rank)];
+            const int rows = MPILOCALRECEPTORROWS(c.nrec);
+            EXPECT_EQ(rows, std::max<int>(static_cast<int>(own.size()), 1));
+            ASSERT_EQ(NRECPROC, static_cast<int>(own.size()));
+            ASSERT_EQ(RECLOCAL.size(), static_cast<std::size_t>(c.nrec));
+            for (int k = 1; k <= NRECPROC; ++k) {
+                EXPECT_EQ(RECLIST(k), own[static_cast<std::size_t>(k - 1)]);
+                EXPECT_EQ(RECLOCAL(RECLIST(k)), k);
+            }
+            int held = 0;
+            for (int i = 1; i <= c.nrec; ++i) held += RECLOCAL(i) != 0 ? 1 : 0;
+            EXPECT_EQ(held, NRECPROC);
+
+            // Fewer receptors than the pre-scan counted.
+            NUMREC = c.nrec - 1;
+            ::testing::internal::CaptureStdout();
+            MPICALCRECEPTORRANGE();
+            ::testing::internal::GetCapturedStdout();
+            EXPECT_LE(NRECPROC, rows);
+            for (int k = 1; k <= NRECPROC; ++k) EXPECT_EQ(RECLOCAL(RECLIST(k)), k);
+
+            SINGLEREC = true;
+            ::testing::internal::CaptureStdout();
+            MPICALCRECEPTORRANGE();
+            ::testing::internal::GetCapturedStdout();
+            ASSERT_EQ(RECLOCAL.size(), static_cast<std::size_t>(NUMREC));
+            EXPECT_EQ(RECLOCAL(1), 1);
+            EXPECT_LE(NRECPROC, rows);
+        }
+    }
+}
+
+// The work arrays of the NO2 options are made with the local rows, on every
+// process the same shape but for the first extent, and the dealing fits them.
+TEST_F(SplitTest, No2WorkArraysHoldTheLocalRows) {
+    const SplitCase c{"10 receptors, 4 processes", 10, 4, false, 3, {}};
+    for (const int rank : {0, 3}) {
+        SCOPED_TRACE(rank);
+        PROCCOUNT = c.procs;
+        PROCINDEX = rank;
+        NREC = c.nrec;
+        NSRC = 2;
+        NTYP = 1;
+        PVMRM = PSDCREDIT = true;
+        ALLSETUP();
+        ASSERT_FALSE(ALLOCERR);
+        const int rows = rank == 0 ? 3 : 2;
+        EXPECT_EQ(CHI.extent(1), rows);
+        EXPECT_EQ(CHI.extent(2), NSRC);
+        for (const Array<double, 2>* a : {&HCEN_RS, &HPEN_RS, &UEFF_RS, &UPEN_RS, &FOPT_RS})
+            EXPECT_EQ(a->extent(1), rows);
+        EXPECT_EQ(PSDCHI_A.extent(1), rows);
+        EXPECT_EQ(PSDCHI_B.extent(1), rows);
+        EXPECT_EQ(XR.extent(1), NREC);  // receptor arrays keep every receptor
+        deal_as(c, rank);
+        EXPECT_EQ(NRECPROC, rows);
+        release_model_arrays();
     }
 }
 

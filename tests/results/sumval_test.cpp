@@ -98,15 +98,19 @@ TEST_F(Results, BackgroundGoesToEveryReceptorOfItsGroupsInEveryType) {
 
 // ---------------------------------------------------------------- SUMVALPSD
 
+// A process holding receptor 3 alone: its PSD values lie in row 1, its sums in
+// the receptor's own row.
 TEST_F(Results, PsdCreditFillsGroupOneAndTheIncrementGroupTwo) {
-    PSDCHI_A.allocate(3, 2);
-    PSDCHI_B.allocate(3, 2);
+    PSDCHI_A.allocate(1, 2);
+    PSDCHI_B.allocate(1, 2);
+    RECLOCAL.allocate(3);
+    RECLOCAL(3) = 1;
     IREC = 3;
-    PSDCHI_A(3, 1) = 5.0;
-    PSDCHI_A(3, 2) = 1.0;
+    PSDCHI_A(1, 1) = 5.0;
+    PSDCHI_A(1, 2) = 1.0;
     SUMVALPSD("NAAQSRC");
-    PSDCHI_B(3, 1) = 2.0;
-    PSDCHI_B(3, 2) = 4.0;
+    PSDCHI_B(1, 1) = 2.0;
+    PSDCHI_B(1, 2) = 4.0;
     SUMVALPSD("ALLBASE  ");  // trailing blanks do not count
     SUMVALPSD("ALLSRCS");    // adds nothing
     ITYP = IAVPER = 0;

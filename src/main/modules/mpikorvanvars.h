@@ -18,6 +18,11 @@ inline int LASTSPLIT = -1;      // NUMREC at the last dealing; -1 before the fir
 inline bool LASTSINGLE = false;  // SINGLEREC at the last dealing
 inline int IRLOOP = 0;          // position in RECLIST the dispersion drivers work on
 
+// (NUMREC) the position in RECLIST of each receptor this process holds, 0 for
+// the others: the row of the receptor in the work arrays that hold only this
+// process's receptors (CHI, the PVMRM and PSD work arrays).
+inline Array<int> RECLOCAL;
+
 // Root only: receptor count of the process of rank p at p+1, and its k-th
 // receptor at (p+1, k); (PROCCOUNT) and (PROCCOUNT, RECCHUNK).
 inline Array<int> PROCNRECS;
@@ -49,7 +54,7 @@ inline std::vector<MessageStamp> MSGSTAMPS;
 
 // Restored by reset_model_state().
 KORVAN_STATE(mpikorvanvars, SINGLEREC, RECCHUNK, NRECPROC, RECLIST, LASTSPLIT, LASTSINGLE, IRLOOP,
-             PROCNRECS, PROCRECS, AVEBUF, ANNBUF, MAXDBCAST, RECSECTION, INRECSECTION, MSGMERGED,
-             MSGSTAMPS);
+             RECLOCAL, PROCNRECS, PROCRECS, AVEBUF, ANNBUF, MAXDBCAST, RECSECTION, INRECSECTION,
+             MSGMERGED, MSGSTAMPS);
 
 }  // namespace korvan

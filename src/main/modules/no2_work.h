@@ -10,11 +10,14 @@ namespace korvan {
 inline Array<double> FVSIN_SRC;  // (NSRC) sine of the source's flow-vector angle of the hour
 inline Array<double> FVCOS_SRC;  // (NSRC) cosine of that angle
 
-// Only with PVMRM or OLM: (NREC, NSRC, NTYP) the hour's value of each source at
+// The arrays by receptor below hold only this process's receptors: their first
+// extent is MPILOCALRECEPTORROWS(NREC), and receptor i lies in row RECLOCAL(i).
+
+// Only with PVMRM or OLM: (rows, NSRC, NTYP) the hour's value of each source at
 // each receptor per output type.
 inline Array<double, 3> CHI;
 
-// Only with PVMRM, (NREC, NSRC) each.
+// Only with PVMRM, (rows, NSRC) each.
 inline Array<double, 2> HCEN_RS;   // plume height
 inline Array<double, 2> HPEN_RS;   // penetrated-plume height
 inline Array<double, 2> UEFF_RS;   // effective wind speed
@@ -22,7 +25,7 @@ inline Array<double, 2> UPEN_RS;   // penetrated-plume effective wind speed
 inline Array<double, 2> FOPT_RS;   // terrain weighting factor
 inline Array<double> PENFRAC_SRC;  // (NSRC) penetrated fraction of the source's plume
 
-// Only with PSDCREDIT and PVMRM or OLM: (NREC, NTYP) the hour's NO2 values of
+// Only with PSDCREDIT and PVMRM or OLM: (rows, NTYP) the hour's NO2 values of
 // the two PSD credit passes.
 inline Array<double, 2> PSDCHI_A;
 inline Array<double, 2> PSDCHI_B;
