@@ -35,14 +35,15 @@ void scavenging_layer(bool stable_plume) {
 // The plume values the PVMRM step reads.
 void keep_pvmrm_values(bool stable_plume) {
     if (!PVMRM || !HCEN_RS.allocated()) return;
+    const int row = RECLOCAL(IREC);  // the work arrays hold this process's receptors
     if (stable_plume) {
-        HCEN_RS(IREC, ISRC) = HESTB;
-        UEFF_RS(IREC, ISRC) = UEFF;
+        HCEN_RS(row, ISRC) = HESTB;
+        UEFF_RS(row, ISRC) = UEFF;
     } else {
-        HCEN_RS(IREC, ISRC) = HCOM;
-        UEFF_RS(IREC, ISRC) = UEFFD;
+        HCEN_RS(row, ISRC) = HCOM;
+        UEFF_RS(row, ISRC) = UEFFD;
     }
-    FOPT_RS(IREC, ISRC) = FOPT;
+    FOPT_RS(row, ISRC) = FOPT;
 }
 
 void debug_blend(double korpan, double korplm, double fran, double hrval) {
