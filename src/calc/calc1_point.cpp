@@ -16,6 +16,7 @@
 #include "met/gridsearch.h"
 #include "met/iblval.h"
 #include "parallel/mpiKorvan.h"
+#include "results/evalfile.h"
 
 namespace korvan {
 
@@ -211,6 +212,7 @@ void PCALC() {
     penetration_fraction(stable_plume);
     if (stable_plume) stable_final_rise();
     NUMRISEDUE = true;
+    if (EVALFILE_SEL(ISRC)) EVLINI();
 
     ZWELLMIX = 0.5 * ZI;
     XWELLMIX = ZI * WSBLZI / SWBLZI;
@@ -270,6 +272,8 @@ void PCALC() {
         keep_pvmrm_values(stable_plume);
         HANDOFF();
         if (RUNERR) break;
+        // A value kept for the NO2 step reaches the arcs there.
+        if (EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
     }
     MPIENDRECEPTORS();
 }

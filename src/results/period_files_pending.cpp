@@ -7,7 +7,6 @@ namespace korvan {
 void PRTDAY() {}
 void MAXFIL() {}
 void POSTFL() {}
-void PLIXFL() {}
 void MXDLYFL() {}
 void MXDYBYYR(int) {}
 bool PLOTFL_DESIGN(int, int, int) { return true; }
