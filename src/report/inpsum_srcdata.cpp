@@ -102,14 +102,12 @@ void building_table(FileUnit& u) {
             fmt_write(u, "(/,42X,'*** DIRECTION SPECIFIC BUILDING DIMENSIONS ***',/)");
         }
         ++count;
-        // The absolute heights: a negative one was stored to mark a sector.
-        std::vector<double> heights(static_cast<std::size_t>(NSEC));
         v.clear();
         v.emplace_back(SRCID(i));
         for (int k = 1; k <= NSEC; ++k) {
-            heights[static_cast<std::size_t>(k - 1)] = std::abs(BUILDHGT(k, i));
             v.emplace_back(k);
-            v.emplace_back(heights[static_cast<std::size_t>(k - 1)]);
+            // The absolute height: a height may be stored negative.
+            v.emplace_back(std::abs(BUILDHGT(k, i)));
             v.emplace_back(BUILDWID(k, i));
             v.emplace_back(BUILDLEN(k, i));
             v.emplace_back(XBADJ(k, i));
