@@ -10,6 +10,7 @@
 #include "main/messages.h"
 #include "main/modules.h"
 #include "results/calcave.h"
+#include "results/evalfile.h"
 
 namespace korvan {
 
@@ -43,17 +44,23 @@ void CALC() {
     PWAY = "CN";
     METDBGHDR = true;
     for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) {
-        const std::string_view type = SRCTYP(ISRC);
-        if (type_starts(type, "POINT")) {
-            PCALC();
-        } else if (text_eq(type, "VOLUME")) {
-            VCALC();
-        } else if (type_starts(type, "AREA") || text_eq(type, "LINE")) {
-            ACALC();
-        } else if (text_eq(type, "OPENPIT")) {
-            OCALC();
+        // After a run error nothing more is computed in the hour.
+        if (!RUNERR) {
+            const std::string_view type = SRCTYP(ISRC);
+            if (type_starts(type, "POINT")) {
+                PCALC();
+            } else if (text_eq(type, "VOLUME")) {
+                VCALC();
+            } else if (type_starts(type, "AREA") || text_eq(type, "LINE")) {
+                ACALC();
+            } else if (text_eq(type, "OPENPIT")) {
+                OCALC();
+            }
         }
-        if (RUNERR) break;
+        // The evaluation-file exchange of a chosen source is made by every
+        // process in every computed hour, with or without emission and after
+        // a run error of its own too, so that no process waits for another.
+        if (!EVENTRUN && EVALFILE_SEL(ISRC)) EVALFL();
     }
     if (BGRDON) SUMBACK();
 }

@@ -18,7 +18,9 @@ void XYDIST(int IRECV);
 void HANDOFF();
 
 // Drivers of the source types: one source ISRC for the hour at this process's
-// receptors.
+// receptors. For a source with an evaluation file a driver starts the arcs
+// (EVLINI) and updates them per receptor (EVALCK); CALC, not the driver,
+// completes them (EVALFL) after the driver returns.
 void PCALC();  // POINT, POINTCAP, POINTHOR
 // The rural or urban profiles, mixing height, Monin-Obukhov length and
 // friction velocity of source ISRC for the hour (point and volume sources).

@@ -17,6 +17,7 @@
 #include "met/gridsearch.h"
 #include "met/iblval.h"
 #include "parallel/mpiKorvan.h"
+#include "results/evalfile.h"
 
 namespace korvan {
 
@@ -252,6 +253,7 @@ void PCALC() {
     }
     if (stable_plume) stable_final_rise();
     NUMRISEDUE = true;
+    if (EVALFILE_SEL(ISRC)) EVLINI();
 
     ZWELLMIX = 0.5 * ZI;
     if (DBGMODEL) {
@@ -328,6 +330,8 @@ void PCALC() {
         keep_pvmrm_values(stable_plume);
         HANDOFF();
         if (RUNERR) break;
+        // A value kept for the NO2 step reaches the arcs there.
+        if (EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
     }
     MPIENDRECEPTORS();
 }

@@ -12,6 +12,7 @@
 #include "met/emfact.h"
 #include "met/iblval.h"
 #include "parallel/mpiKorvan.h"
+#include "results/evalfile.h"
 
 namespace korvan {
 
@@ -68,6 +69,8 @@ void VCALC() {
 
     SETSRC();
     EMFACT(QS_CUR);
+    // The evaluation-file arcs start even in an hour without emission.
+    if (EVALFILE_SEL(ISRC)) EVLINI();
     if (QHOUR == 0.0) return;
 
     SOURCE_PROFILES();
@@ -124,6 +127,7 @@ void VCALC() {
         }
         keep_pvmrm_values(stable_plume);
         HANDOFF();
+        if (EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
         if (RUNERR) break;
     }
     MPIENDRECEPTORS();

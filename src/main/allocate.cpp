@@ -247,7 +247,7 @@ void setup_statements_10_to_13() {
     }
     {
         Statement s;
-        s(PLIXFILE_BUFID, NAVE, 100)(PLIXFILE_BUFVAL, NAVE, 100);
+        s(PLIXFILE_BUFID, NAVE, 100)(PLIXFILE_BUFVAL, NAVE, 100)(PLIXFILE_BUFCNT, NAVE);
         setup_failed(s, "PLIXFILE Arrays!");
     }
     {
@@ -317,8 +317,10 @@ Statement result_statement_1() {
 
 Statement result_statement_2() {
     Statement s;
-    if (NARC > 0)
+    if (NARC > 0) {
         for (int k = 1; k <= NEVALARC; ++k) s(EVALARC[static_cast<std::size_t>(k)], NARC);
+        s(ARCREC, NARC);
+    }
     return s;
 }
 

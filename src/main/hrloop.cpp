@@ -20,6 +20,7 @@
 #include "results/result_files.h"
 #include "results/calcave.h"
 #include "results/period_files.h"
+#include "results/plixfile.h"
 #include "results/restart.h"
 
 namespace korvan {
@@ -313,6 +314,7 @@ void HRLOOP() {
 
         if (KURDAT4 >= IENDDATE) break;
     }
+    PLIXFL_END();
 
     console_progress(
         fmt("('+','Now Processing Output Options               ',A)", rtrim(PROCLABEL)));

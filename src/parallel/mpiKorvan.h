@@ -83,6 +83,14 @@ void MPIREDUCEOUTPUT();
 // from their owners to the root.
 void MPIREDUCERSDUMP();
 
+// The evaluation-file merge of source ISRC's arc records (EVALARC, ARCREC):
+// every other process sends its records to the root, which keeps for each arc
+// the entry of larger chi/Q and, of equal ones, that of the lower receptor,
+// so that any process count keeps the entry that one process would. Each
+// process says whether it completed the source's receptor loop (false after
+// a run error); returns on the root whether all did, elsewhere its own flag.
+bool MPIREDUCEEVALFL(bool complete);
+
 // Sets FATAL on every process when it is set on any process, and reports each
 // failing process (E901, a report line, and on the root a screen line).
 void MPIREDUCEFATAL();

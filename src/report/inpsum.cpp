@@ -533,8 +533,9 @@ void PRTOPT(int iounit) {
 void INPSUM() {
     PRTOPT(UNIT_OUT);
     if (DO_SUMMFILE) PRTOPT(UNIT_SUMM);
-    // The ozone and background tables come with their inputs.
+    if (USEO3VAL) PRTO3VALS();
     PRTSRC();
+    if (BGRDON) PRTBKG();
     if (!EVENTRUN) {
         PRTREC();
         CHKREC();

@@ -11,6 +11,11 @@ void INPSUM();
 // The model-options page on the unit (UNIT_OUT or UNIT_SUMM), on a new page.
 void PRTOPT(int iounit);
 
+// The O3VALUES ozone table and the non-hourly background table by their
+// variation key (report only).
+void PRTO3VALS();
+void PRTBKG();
+
 // The source parameter tables and the group tables (report only).
 void PRTSRC();
 

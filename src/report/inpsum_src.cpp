@@ -1,5 +1,6 @@
-// The source section of the input summary (PRTSRC): the point and volume
-// source tables and the tables of source, OLM and PSD group members.
+// The source section of the input summary (PRTSRC): the source parameter
+// tables, the tables of source, OLM and PSD group members, then the sections
+// of the other source data.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -17,11 +18,7 @@ namespace korvan {
 
 using inpsum_detail::fmt_write_values;
 
-namespace {
-
-constexpr int SOURCES_PER_PAGE = 40;
-constexpr int GROUP_LINES_PER_PAGE = 20;
-constexpr int IDS_PER_LINE = 8;
+namespace inpsum_detail {
 
 // The emission-unit label of the table headings.
 std::string_view emission_unit_label() {
@@ -65,6 +62,16 @@ std::string_view variation_label(int i) {
     if (text_eq(QFLAG(i), "HOURLY") && HRQPARM(i)) return "HRLYSIG";
     return std::string_view(QFLAG(i)).substr(0, 7);
 }
+
+}  // namespace inpsum_detail
+
+namespace {
+
+using namespace inpsum_detail;
+
+constexpr int SOURCES_PER_PAGE = 40;
+constexpr int GROUP_LINES_PER_PAGE = 20;
+constexpr int IDS_PER_LINE = 8;
 
 void point_table(FileUnit& u) {
     int count = 0;
@@ -172,10 +179,12 @@ void PRTSRC() {
     FileUnit& u = unit(UNIT_OUT);
     point_table(u);
     volume_table(u);
-    // The area, line and open-pit tables come with those source types.
+    area_tables(u);
     group_tables(u);
-    // The NO2 ratio, deposition, building and emission-factor tables come with
-    // their inputs.
+    if (OLM || PVMRM) no2_ratio_table(u);
+    deposition_table(u);
+    building_table(u);
+    emission_scalar_tables(u);
 }
 
 }  // namespace korvan

@@ -16,6 +16,7 @@
 #include "results/ouset.h"
 #include "results/ouset_detail.h"
 #include "results/period_files.h"
+#include "results/plixfile.h"
 
 namespace korvan {
 
@@ -407,6 +408,16 @@ void OUPLIX() {
     constexpr std::string_view MODNAM = "OUPLIX";
     DO_PLIXFILE = true;
     if (!field_count(MODNAM, 5, 6)) return;
+    // An entry's identifier holds the receptor in three digits and the group
+    // in two: larger numbers would run into each other.
+    if (NUMREC > PLIX_MAXREC) {
+        ERRHDL(PWAY, MODNAM, "E", "219", coset_detail::fmt1("(I8)", PLIX_MAXREC));
+        return;
+    }
+    if (NUMGROUP > PLIX_MAXGRP) {
+        ERRHDL(PWAY, MODNAM, "E", "235", coset_detail::fmt1("(I8)", PLIX_MAXGRP));
+        return;
+    }
     const int a = period_field(3, MODNAM);
     if (a == 0) return;
     if (AVELEN(a) != 1) ERRHDL(PWAY, MODNAM, "W", "296", fmt("(2X,I4,2X)", AVELEN(a)).front());

@@ -79,7 +79,11 @@ class TablesTest : public testing::InpsumTest {
 TEST_F(TablesTest, PointAndVolumeTablesShowTheirLabels) {
     sources(4);
     NSEC = 36;
-    for (auto* a : {&BUILDHGT, &BUILDWID, &BUILDLEN}) a->allocate(NSEC, NSRC);
+    for (auto* a : {&BUILDHGT, &BUILDWID, &BUILDLEN, &XBADJ, &YBADJ}) a->allocate(NSEC, NSRC);
+    NPDMAX = 2;
+    for (auto* a : {&APHI, &APDIAM, &APDENS}) a->allocate(NPDMAX, NSRC);
+    FINEFRAC.allocate(NSRC);
+    QFACT.allocate(12, NSRC);
     // STK1: urban, a building in sector 3 only.
     SRCID(1) = "STK1";
     SRCX(1) = 100.0;
@@ -132,7 +136,9 @@ TEST_F(TablesTest, PointAndVolumeTablesShowTheirLabels) {
     PRTSRC();
 
     const auto all = pages(report());
-    ASSERT_EQ(all.size(), 2u);  // no groups: the point and the volume table
+    // No groups: the point and the volume table, then the particle data of
+    // CAP1 and VOL1, STK1's building and CAP1's monthly factors.
+    ASSERT_EQ(all.size(), 5u);
     const Lines point = {
         "",
         "",

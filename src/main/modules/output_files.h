@@ -118,10 +118,10 @@ inline Array<double> MAXDCONT_THRESH;     // (NGRP)
 inline Array<Logical> EVALFILE_SEL;       // (NSRC) an EVALFILE is wanted for the source
 
 // PLIXFILE buffers of identifiers and values, 100 entries per averaging
-// period, (NAVE, 100), and their fill count.
+// period, (NAVE, 100), and their fill counts (NAVE).
 inline Array<int, 2> PLIXFILE_BUFID;
 inline Array<double, 2> PLIXFILE_BUFVAL;
-inline int PLIXFILE_BUFCNT = 0;
+inline Array<int> PLIXFILE_BUFCNT;
 
 // Restored by reset_model_state().
 KORVAN_STATE(output_files, DO_MAXIFILE, DO_POSTFILE, DO_PLOTFILE, DO_PERPOST, DO_PERPLOT,
