@@ -134,6 +134,15 @@ void post_sharing(Sharing& s, const ResultEntry& self) {
     }
 }
 
+// A text and a binary POSTFILE entry cannot write one file: the second one's
+// records would be lost.
+bool post_form_clash(const Sharing& s, int form) {
+    if (!s.shared) return false;
+    const int other = s.owner.kind == K::POSTFILE ? POSTFILE_FORM(s.owner.i, s.owner.j)
+                                                  : PERPOST_FORM(s.owner.i);
+    return other != form;
+}
+
 // ---- PLOTFILE ---------------------------------------------------------------
 
 void plot_sharing(Sharing& s, const ResultEntry& self) {
@@ -273,7 +282,7 @@ void OUPOST() {
     const ResultEntry entry{K::POSTFILE, g, a};
     Sharing s{name, unit};
     post_sharing(s, entry);
-    if (s.conflict) {
+    if (s.conflict || post_form_clash(s, form)) {
         ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
         return;
     }
@@ -311,7 +320,7 @@ void PERPST() {
     const ResultEntry entry{K::PERPOST, g};
     Sharing s{name, unit};
     post_sharing(s, entry);
-    if (s.conflict) {
+    if (s.conflict || post_form_clash(s, form)) {
         ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
         return;
     }

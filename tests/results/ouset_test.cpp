@@ -219,6 +219,14 @@ const std::vector<Case>& cases() {
           "OU MAXIFILE MONTH ALL 1.0 n.dat 60", "OU MAXIFILE 24 G2 1.0 o.dat 60"},
          {"OU E 550 2 OUMXFL MAXIFILE", "OU E 550 5 OUMXFL MAXIFILE"},
          nullptr},
+        {"a text and a binary post file cannot share a file",
+         {"OU POSTFILE 1 ALL PLOT u.dat 70", "OU POSTFILE 3 ALL UNFORM u.dat 70",
+          "OU POSTFILE 24 ALL PLOT u.dat 70"},
+         {"OU E 550 2 OUPOST POSTFILE"},
+         [] {
+             EXPECT_EQ(POSTFILE_UNIT(1, 2), 0);
+             EXPECT_EQ(POSTFILE_UNIT(1, 3), 70);
+         }},
         {"a plot file and a maxi-file of one name and other units",
          {"OU RECTABLE 24 1", "OU MAXIFILE 3 G2 1.0 q.dat", "OU PLOTFILE 24 ALL FIRST q.dat", "OU FINISHED"},
          {"OU E 500 3 OUPLOT PLTFL413", "OU E 130 4 OUTQA STARTING", "OU W 540 4 OUTQA 001-HR",
