@@ -389,7 +389,7 @@ void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double
 
 void DEBOUT(double CHIVAL) {
     FileUnit& d = unit(UNIT_MODDBG);
-    d.write(" ");
+    fmt_write(d, "(1X)");
     fmt_write(d,
               "('  REC  REC-X    REC-Y   REC-Z    HILLHT  FLAGPL    ','DEL-X   DEL-Y  DEL-Z   "
               "HCRIT   PHEE  FOPT  DECAY   CWRAP ','     CLIFT      KORVAL    PRMVAL',/,'    #   "
