@@ -91,6 +91,13 @@ void MPIREDUCERSDUMP();
 // a run error); returns on the root whether all did, elsewhere its own flag.
 bool MPIREDUCEEVALFL(bool complete);
 
+// The restart broadcast: the root's restored state to every process. First
+// whether the root refused the file (`refused`, meaningful on the root): then
+// no array travels and every process goes on to the error combination. Else
+// the restart date, hours processed, ISDATE and the counts, then each result
+// array that the file fills and this run has. Returns the root's refusal.
+bool MPIBCASTRSINIT(bool refused);
+
 // Sets FATAL on every process when it is set on any process, and reports each
 // failing process (E901, a report line, and on the root a screen line).
 void MPIREDUCEFATAL();

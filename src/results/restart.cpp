@@ -295,6 +295,7 @@ void RSINIT() {
         if (r.open(std::string(unit(UNIT_INIT).path()))) s = restart_detail::read_date(r, date, hours);
         bool go = s == ReadStatus::Ok;
         if (go) {
+            KURDAT4 = date;
             HRSPROC = hours;
             const int h = restart_detail::next_hour(date);
             if (!DO_MULTYEAR) {
@@ -323,6 +324,9 @@ void RSINIT() {
             RUNERR = true;
         }
     }
+    // The root's refusal travels first, so that on a file it cannot take no
+    // process waits for arrays that will not come.
+    MPIBCASTRSINIT(ISROOT && (RUNERR || FATAL));
     MPIREDUCEFATAL();
     MPIREDUCERUNERR();
 }

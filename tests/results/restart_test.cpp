@@ -2,8 +2,10 @@
 // other counts or cut short, the dump kept when a new one fails, the
 // alternation of two names, and the hour after the restart date.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +16,9 @@
 #include "common/units.h"
 #include "main/message_fixture.h"
 #include "main/modules.h"
+#include "parallel/mpiModule.h"
 #include "results/restart.h"
+#include "temp_dir.h"
 
 namespace korvan {
 namespace {
@@ -299,6 +303,114 @@ TEST(RestartNextHour, FollowsTheCalendar) {
         {2023010100, 2023010101},
     };
     for (const auto& [date, next] : cases) EXPECT_EQ(restart_detail::next_hour(date), next) << date;
+}
+
+// The restart read on three processes: started under mpiexec by
+// RestartBroadcast.OnThreeProcesses; run alone, these tests skip.
+class RestartOnThreeProcesses : public RestartTest {
+  protected:
+    void SetUp() override {
+        RestartTest::SetUp();
+        ::testing::internal::CaptureStdout();
+        MPIINITIALIZE(0, nullptr);
+        ::testing::internal::GetCapturedStdout();
+        if (PROCCOUNT != 3) {
+            if (::getenv("KORVAN_TWO_PROCESSES") != nullptr) FAIL() << "not on 3 processes";
+            GTEST_SKIP() << "runs under 3 processes";
+        }
+    }
+    // The root writes the file of its state with `numrec` receptors, keeping
+    // `records` records of it (0: all); every process then clears its state
+    // and reads the file as the run does. On every process the RUNERR after it.
+    bool resume_on_all(int numrec, int records) {
+        const std::string path = temp_path("init");
+        if (ISROOT) {
+            NUMREC = numrec;
+            RecordWriter w;
+            EXPECT_TRUE(w.open(path));
+            EXPECT_TRUE(restart_detail::write_records(w));
+            w.close();
+            NUMREC = 3;
+            if (records > 0) {
+                RecordReader r;
+                EXPECT_TRUE(r.open(path));
+                for (int i = 0; i <= records; ++i) EXPECT_TRUE(r.next_record());
+                const auto keep = r.record_offset();
+                r.close();
+                fs::resize_file(path, keep);
+            }
+            EXPECT_TRUE(unit(UNIT_INIT).open(path, OpenMode::Old));
+        }
+        clear_state();
+        ISDATE = 0;
+        HRSPROC = 0;
+        ::testing::internal::CaptureStdout();
+        RSINIT();
+        ::testing::internal::GetCapturedStdout();
+        if (ISROOT) {
+            unit(UNIT_INIT).close();
+            fs::remove(path);
+        }
+        const bool failed = RUNERR;
+        RUNERR = false;
+        return failed;
+    }
+};
+
+TEST_F(RestartOnThreeProcesses, EveryProcessGetsTheRootsStateOrItsRefusal) {
+    make_state(true, true);
+    SCIM = true;
+    fill_state();
+    const std::vector<double> hivalu(HIVALU.begin(), HIVALU.end());
+    const std::vector<char> flags(HIVALU_FLAG.begin(), HIVALU_FLAG.end());
+    const std::vector<double> byyear(DAYMAX_BYYEAR.begin(), DAYMAX_BYYEAR.end());
+    const std::vector<double> sumann(SUMANN.begin(), SUMANN.end());
+    const int season_hours = SHVALS_NHRS(4, 24);
+
+    EXPECT_FALSE(resume_on_all(3, 0));
+    EXPECT_EQ(ISDATE, 2024022901);
+    EXPECT_EQ(HRSPROC, 1416);
+    EXPECT_EQ(NUMYRS, 2);
+    EXPECT_EQ(ANN_NHRS, 700);
+    EXPECT_EQ(ANN_NHRSALL, 1416);
+    EXPECT_EQ(std::vector<double>(HIVALU.begin(), HIVALU.end()), hivalu);
+    EXPECT_EQ(std::vector<char>(HIVALU_FLAG.begin(), HIVALU_FLAG.end()), flags);
+    EXPECT_EQ(std::vector<double>(SUMANN.begin(), SUMANN.end()), sumann);
+    // The by-year values of the file's years; the others stay cleared.
+    EXPECT_EQ(DAYMAX_BYYEAR(2, 1, 1, 2), byyear[static_cast<std::size_t>(1 + 3 * 2 * 3)]);
+    EXPECT_EQ(DAYMAX_BYYEAR(2, 1, 1, 3), 0.0);
+    EXPECT_EQ(SHVALS_NHRS(4, 24), season_hours);
+
+    // Refused on the root, the file stops every process: the root with the
+    // read error, the others with the root's run error.
+    struct Case {
+        const char* what;
+        int numrec, records;
+        const char* code;
+    };
+    for (const Case c : {Case{"ends after record 2", 3, 2, "E580"},
+                         Case{"other receptor count", 2, 0, "E510"}}) {
+        SCOPED_TRACE(c.what);
+        fill_state();
+        EXPECT_TRUE(resume_on_all(c.numrec, c.records));
+        const std::vector<std::string> got = codes();
+        EXPECT_NE(std::find(got.begin(), got.end(), ISROOT ? c.code : "E902"), got.end());
+        for (double v : HIVALU) EXPECT_EQ(v, 0.0);
+    }
+}
+
+TEST(RestartBroadcast, OnThreeProcesses) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const testing::ScopedTempDir tmp;
+    const std::string out = tmp.file("mpi.tmp");
+    const std::string command = "KORVAN_TWO_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) +
+                                " -n 3 " + self +
+                                " --gtest_filter='RestartOnThreeProcesses.*' > " + out + " 2>&1";
+    // A process left waiting would hang the run: the test's time limit ends it.
+    const int status = std::system(command.c_str());
+    std::string text;
+    for (const auto& l : testing::file_lines(out)) text += l + "\n";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
 }
 
 }  // namespace
