@@ -80,7 +80,9 @@ void MPIREDUCEOUTPUT();
 
 // The combination before a restart dump: SHVALS (with SEASONHR output) and
 // ANNVAL (with PERIOD averages), or ANNVAL and SUMANN (with ANNUAL averages),
-// from their owners to the root.
+// from their owners to the root. The root's SUMHNH is complete already (the
+// daily maxima are ranked on the root alone, from the gathered hourly sums)
+// and is kept.
 void MPIREDUCERSDUMP();
 
 // The evaluation-file merge of source ISRC's arc records (EVALARC, ARCREC):
