@@ -16,6 +16,7 @@
 #include "main/messages.h"
 #include "main/modules.h"
 #include "parallel/mpiKorvan.h"
+#include "results/result_files.h"
 
 namespace korvan {
 
@@ -337,6 +338,8 @@ void RSDUMP() {
     if (!ISROOT) return;
     ++SAVEFILE_NDUMPS;
     if (DO_MONTH && !MONTHEND) return;
+    // The result files hold every record up to the dump.
+    flush_result_files();
     const std::string name1(rtrim(SAVEFILE_NAME1));
     const std::string name2(rtrim(SAVEFILE_NAME2));
     const bool first = name1 == name2 || SAVEFILE_NDUMPS % 2 == 1;
