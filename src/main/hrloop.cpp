@@ -310,7 +310,10 @@ void HRLOOP() {
             clear_hour_values();
         }
 
-        if (KURDAT4 > ISDATE && !EOFHIT && !NOCHKD && !WARNCHKD &&
+        // A resumed run's first hour follows the restart date: it may close
+        // the year as any other hour.
+        const bool after_start = KURDAT4 > ISDATE || (DO_INITFILE && KURDAT4 == ISDATE);
+        if (after_start && !EOFHIT && !NOCHKD && !WARNCHKD &&
             (PM25_24H || NO2_1HR || SO2_1HR || DO_ANNUAL || DO_MULTYEAR))
             CHK_ENDYR();
         if (modelled) restart_schedule();

@@ -1534,3 +1534,112 @@ TEST_F(RunSkeletonTest, RunCutAndResumedEqualsTheWholeRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hourly meteorology of the main-road kind from 1 January 2023 hour 1 to 1
+// January 2024 hour 24: a complete year and the first day of the next, stable
+// hours with a wind turning by the hour, convective hours from 7 to 18.
+void write_year_met(const fs::path& dir) {
+    const std::string header = read_lines(fs::path(KORVAN_TEST_DATA) / "e2e" / "data" / "road.sfc")[0];
+    std::ofstream sfc(dir / "met.sfc");
+    std::ofstream pfl(dir / "met.pfl");
+    sfc << header << '\n';
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char line[200];
+    auto day = [&](int y, int m, int d, int j) {
+        for (int h = 1; h <= 24; ++h) {
+            if (h >= 7 && h <= 18) {
+                std::snprintf(line, sizeof line,
+                              "%02d %02d %02d %3d %02d %7.1f 0.400 1.000 0.010 800. 400. -30.0 "
+                              "0.100 1.00 0.20  3.00   250. 10.0 285.0 2.0 NAD",
+                              y, m, d, j, h, 50.0 + 10 * h);
+            } else {
+                std::snprintf(line, sizeof line,
+                              "%02d %02d %02d %3d %02d %7.1f 0.200 -9.000 -9.000 -999. 150. 40.0 "
+                              "0.100 1.00 0.20  2.50 %5.0f. 10.0 275.0 2.0 NAD",
+                              y, m, d, j, h, -10.0 - h, 200.0 + (j * 7 + h * 13) % 90);
+            }
+            sfc << line << '\n';
+            std::snprintf(line, sizeof line,
+                          "%02d %02d %02d %02d   10.0 1  230.0   2.50    5.0  12.0  0.20", y, m, d,
+                          h);
+            pfl << line << '\n';
+        }
+    };
+    int j = 0;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= kDays[m - 1]; ++d) day(23, m, d, ++j);
+    day(24, 1, 1, 1);
+}
+
+// An ANNUAL 1-hour NO2 run with daily maxima by year; `co` and `me` are extra lines.
+std::string year_runstream(const std::string& co, const std::string& me) {
+    return "CO STARTING\n"
+           "   TITLEONE  Across the year end\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1 ANNUAL\n"
+           "   POLLUTID  NO2\n"
+           "   RUNORNOT  RUN\n" +
+           co +
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  50.0  -20.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n"
+           "   SRCPARAM  STK2  2.5  15.0  350.0  8.0  1.0\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   DISCCART  100.0  100.0\n"
+           "   DISCCART  -150.0  80.0\n"
+           "   DISCCART  300.0  -50.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2023\n"
+           "   UAIRDATA  11111  2023\n"
+           "   PROFBASE  0.0\n" +
+           me +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  1  FIRST SECOND\n"
+           "   MXDYBYYR  ALL  byyear.out\n"
+           "   MAXDAILY  ALL  daily.out\n"
+           "   MAXIFILE  1  ALL  50.0  maxi.out\n"
+           "OU FINISHED\n";
+}
+
+// A run cut at the year-end hour, 31 December hour 24, and resumed from the
+// dump of that hour closes the year once, as the uncut run does.
+TEST_F(RunSkeletonTest, RunCutAtTheYearEndAndResumedEqualsTheWholeRun) {
+    auto results = [this] {
+        std::map<std::string, std::string> out;
+        const std::string report = masked(read_text(dir_ / "korvan.out"));
+        const std::size_t tables = report.find("*** THE ");
+        out["korvan.out"] = tables == std::string::npos ? std::string() : report.substr(tables);
+        for (const char* f : {"byyear.out", "daily.out", "maxi.out"})
+            out[f] = masked(read_text(dir_ / f));
+        return out;
+    };
+    auto go = [this](const std::string& co, const std::string& me) {
+        std::ofstream(dir_ / "korvan.inp") << year_runstream(co, me);
+        const RunResult r = run();
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+    };
+    write_year_met(dir_);
+    // A blank line in place of the restart lines: the messages keep their line numbers.
+    go("\n", "");
+    const std::map<std::string, std::string> whole = results();
+    for (const char* f : {"korvan.out", "byyear.out", "daily.out", "maxi.out"}) fs::remove(dir_ / f);
+    go("   SAVEFILE  run.sav\n", "   STARTEND  23 01 01 01 23 12 31 24\n");
+    go("   INITFILE  run.sav\n", "");
+    const std::map<std::string, std::string> split = results();
+    EXPECT_NE(whole.at("korvan.out"), "");
+    EXPECT_NE(whole.at("byyear.out").find("1ST"), std::string::npos);
+    for (const auto& [name, text] : whole) EXPECT_TRUE(split.at(name) == text) << name;
+}
+
+}  // namespace

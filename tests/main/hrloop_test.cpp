@@ -257,6 +257,30 @@ TEST_F(HourLoopTest, DumpAtTheYearEndHourHoldsTheClosedYear) {
     IMCXLOC.deallocate();
 }
 
+// The first hour of a resumed run follows the restart date: when it ends the
+// year, the year is closed; the first hour of a run from the start is not tested.
+TEST_F(HourLoopTest, FirstHourAfterARestartCanCloseTheYear) {
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed);
+        SetUp();
+        ISDATE = 2024013024;
+        IENDDATE = 2024013101;
+        STARTEND_GIVEN = true;
+        YEMON = 1;
+        YEDAY = 30;
+        YEHOUR = 24;
+        DO_MULTYEAR = true;
+        DO_INITFILE = resumed;
+        DO_PERIOD = false;
+        loop();
+        EXPECT_EQ(NUMYRS, resumed ? 1 : 0);
+        EXPECT_EQ(HRSREMAIN, 1);
+        DO_MULTYEAR = DO_INITFILE = false;
+        TearDown();
+    }
+    SetUp();
+}
+
 // A read error on an hour (after the first day, which the report block reads
 // ahead) ends the loop after that hour's read; the hours before it were processed.
 TEST_F(HourLoopTest, ReadErrorEndsTheLoop) {
