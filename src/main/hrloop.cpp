@@ -147,9 +147,14 @@ void period_ends() {
     }
 }
 
-// The day end: the daily maxima and the restart schedule.
+// The day end: the daily maxima.
 void day_end() {
     if ((PM25_24H || NO2_1HR || SO2_1HR) && IHOUR % 24 == 0) MXDLYFL();
+}
+
+// The restart schedule of a modelled hour, after the hour's year end, so that
+// a dump at the year-end hour holds the closed year.
+void restart_schedule() {
     if (DO_SAVEFILE && IHOUR == 24) {
         ++SAVEFILE_DAYCNT;
         if (SAVEFILE_DAYCNT == SAVEFILE_DAYS) {
@@ -289,7 +294,9 @@ void HRLOOP() {
             }
         }
 
+        bool modelled = false;
         if (in_window && !EOFHIT && !RUNERR) {
+            modelled = true;
             hour_class();
             no2_conversion();
             MPIREDUCEHRLOOP();
@@ -303,9 +310,13 @@ void HRLOOP() {
             clear_hour_values();
         }
 
-        if (KURDAT4 > ISDATE && !EOFHIT && !NOCHKD && !WARNCHKD &&
+        // A resumed run's first hour follows the restart date: it may close
+        // the year as any other hour.
+        const bool after_start = KURDAT4 > ISDATE || (DO_INITFILE && KURDAT4 == ISDATE);
+        if (after_start && !EOFHIT && !NOCHKD && !WARNCHKD &&
             (PM25_24H || NO2_1HR || SO2_1HR || DO_ANNUAL || DO_MULTYEAR))
             CHK_ENDYR();
+        if (modelled) restart_schedule();
 
         PRATEPRV2 = PRATEPRV1;
         PRATEPRV1 = PRATE;

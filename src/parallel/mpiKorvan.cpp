@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/console.h"
@@ -495,6 +497,101 @@ void MPIREDUCERSDUMP() {
         MPIREDUCEANNVAL();
         gather_once("SUMANN", SUMANN, TAG_SUMANN);
     }
+}
+
+// ---- Restart broadcast ------------------------------------------------------
+
+namespace {
+
+void bcast_ints(int* values, std::int64_t n) {
+    for (std::int64_t at = 0; at < n; at += MPI_PIECE) {
+        const int count = static_cast<int>(std::min(MPI_PIECE, n - at));
+        MPIERRCODE = MPI_Bcast(values + at, count, MPI_INT, 0, MPI_COMM_WORLD);
+    }
+}
+
+void bcast_reals(double* values, std::int64_t n) {
+    for (std::int64_t at = 0; at < n; at += MPI_PIECE) {
+        const int count = static_cast<int>(std::min(MPI_PIECE, n - at));
+        MPIERRCODE = MPI_Bcast(values + at, count, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    }
+}
+
+// Characters travel as one integer code each.
+void bcast_chars(char* values, std::int64_t n) {
+    std::vector<int> codes(static_cast<std::size_t>(n));
+    if (ISROOT)
+        for (std::int64_t i = 0; i < n; ++i) codes[i] = static_cast<unsigned char>(values[i]);
+    bcast_ints(codes.data(), n);
+    if (!ISROOT)
+        for (std::int64_t i = 0; i < n; ++i) values[i] = static_cast<char>(codes[i]);
+}
+
+// A whole array, when this run has it; every process has the same extents.
+template <class T, int R>
+void bcast_array(Array<T, R>& a) {
+    if (!a.allocated()) return;
+    const auto n = static_cast<std::int64_t>(a.size());
+    if constexpr (std::is_same_v<T, double>) {
+        bcast_reals(a.data(), n);
+    } else if constexpr (std::is_same_v<T, char>) {
+        bcast_chars(a.data(), n);
+    } else {
+        bcast_ints(a.data(), n);
+    }
+}
+
+void bcast_scalars(std::initializer_list<int*> values) {
+    std::vector<int> v;
+    for (int* p : values) v.push_back(*p);
+    bcast_ints(v.data(), static_cast<std::int64_t>(v.size()));
+    std::size_t i = 0;
+    for (int* p : values) *p = v[i++];
+}
+
+}  // namespace
+
+bool MPIBCASTRSINIT(bool refused) {
+    if (PROCCOUNT == 1) return refused;
+    int stop = refused ? 1 : 0;
+    bcast_ints(&stop, 1);
+    if (stop != 0) return true;
+    bcast_scalars({&KURDAT4, &HRSPROC, &ISDATE, &NHIVAL, &NMXVAL, &NUMREC, &NUMGROUP, &NUMAVPER,
+                   &NUMOTYP, &NUMYRS});
+    if (NHIVAL > 0) {
+        bcast_array(HIVALU);
+        bcast_array(HIVALU_DATE);
+        bcast_array(HIVALU_FLAG);
+        if (PM25_24H || NO2_1HR || SO2_1HR) {
+            bcast_array(SUMHNH);
+            bcast_array(DAYMAX_RANKED);
+            bcast_array(DAYMAX_RANKDATE);
+            bcast_array(DAYMAX_BYYEAR);
+            bcast_array(DAYMAX_BYYEARDATE);
+        }
+    }
+    if (NMXVAL > 0) {
+        bcast_array(MAXTAB_VAL);
+        bcast_array(MAXTAB_DATE);
+        bcast_array(MAXTAB_REC);
+        bcast_array(MAXTAB_FLAG);
+    }
+    if (DO_SEASONHR) {
+        bcast_array(SHVALS);
+        bcast_array(SHVALS_NHRS);
+        bcast_array(SHVALS_NCALM);
+    }
+    if (DO_PERIOD || DO_ANNUAL) {
+        bcast_scalars({&ANN_NHRS, &ANN_NCALM, &ANN_NMISS, &ANN_NHRSALL});
+        bcast_array(ANNVAL);
+        if (DO_PERIOD && DO_MULTYEAR) {
+            bcast_array(AMXVAL);
+            bcast_array(IMCXLOC);
+        } else if (DO_ANNUAL && !DO_PERIOD) {
+            bcast_array(SUMANN);
+        }
+    }
+    return false;
 }
 
 // ---- Error states -----------------------------------------------------------

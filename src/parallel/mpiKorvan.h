@@ -80,7 +80,9 @@ void MPIREDUCEOUTPUT();
 
 // The combination before a restart dump: SHVALS (with SEASONHR output) and
 // ANNVAL (with PERIOD averages), or ANNVAL and SUMANN (with ANNUAL averages),
-// from their owners to the root.
+// from their owners to the root. The root's SUMHNH is complete already (the
+// daily maxima are ranked on the root alone, from the gathered hourly sums)
+// and is kept.
 void MPIREDUCERSDUMP();
 
 // The evaluation-file merge of source ISRC's arc records (EVALARC, ARCREC):
@@ -90,6 +92,13 @@ void MPIREDUCERSDUMP();
 // process says whether it completed the source's receptor loop (false after
 // a run error); returns on the root whether all did, elsewhere its own flag.
 bool MPIREDUCEEVALFL(bool complete);
+
+// The restart broadcast: the root's restored state to every process. First
+// whether the root refused the file (`refused`, meaningful on the root): then
+// no array travels and every process goes on to the error combination. Else
+// the restart date, hours processed, ISDATE and the counts, then each result
+// array that the file fills and this run has. Returns the root's refusal.
+bool MPIBCASTRSINIT(bool refused);
 
 // Sets FATAL on every process when it is set on any process, and reports each
 // failing process (E901, a report line, and on the root a screen line).

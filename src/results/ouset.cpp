@@ -17,6 +17,7 @@
 #include "parallel/mpiUtils.h"
 #include "results/output_names.h"
 #include "results/ouset_detail.h"
+#include "results/resume_files.h"
 
 namespace korvan {
 
@@ -157,6 +158,7 @@ void OUCARD() {
     } else if (kw("FINISHED")) {
         count_once(K_FINISHED);
         OUTQA();
+        RESUME_RESULT_FILES();
     } else {
         ERRHDL(PWAY, "OUCARD", "E", "110", KWORD);
     }

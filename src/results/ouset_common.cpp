@@ -129,8 +129,10 @@ std::string unit_detail(std::string_view prefix, int unit) {
 }
 
 bool open_entry(const FileRequest& r, const Sharing& sharing) {
+    const bool resumed = DO_INITFILE && !r.resumed_by_keyword.empty();
     if (sharing.shared) {
         share_result_file(r.entry, sharing.owner);
+        if (resumed) note_resumed_entry(r.entry, r.resumed_by_keyword, r.modnam);
         return ISROOT && (result_text(r.entry) != nullptr || result_records(r.entry) != nullptr);
     }
     if (!ISROOT) {
@@ -138,19 +140,22 @@ bool open_entry(const FileRequest& r, const Sharing& sharing) {
         return false;
     }
     const std::string name(trim(r.name));
-    const bool resumed = DO_INITFILE && !r.resumed_by_keyword.empty();
-    if (resumed) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec)) {
-            ERRHDL(PWAY, r.modnam, "E", "585", r.resumed_by_keyword);
-            return false;
-        }
+    std::error_code ec;
+    const bool exists = std::filesystem::is_regular_file(name, ec);
+    if (resumed && !exists) {
+        ERRHDL(PWAY, r.modnam, "E", "585", r.resumed_by_keyword);
+        return false;
     }
+    // Under INITFILE a PERIOD/ANNUAL POSTFILE is not emptied at once: a
+    // resumable POSTFILE entry read later may share its file. Its place is
+    // fixed at the end of the pathway (RESUME_RESULT_FILES).
+    const bool keep = resumed || (DO_INITFILE && exists && r.entry.kind == ResultKind::PERPOST);
     if (!claim_output_name(name) ||
-        !open_result_file(r.entry, name, r.formatted, resumed, unit_detail(r.prefix, r.unit))) {
+        !open_result_file(r.entry, name, r.formatted, keep, unit_detail(r.prefix, r.unit))) {
         ERRHDL(PWAY, r.modnam, "E", "500", unit_detail(r.prefix, r.unit));
         return false;
     }
+    if (resumed) note_resumed_entry(r.entry, r.resumed_by_keyword, r.modnam);
     return true;
 }
 

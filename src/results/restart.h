@@ -1,6 +1,10 @@
 // The restart files: reading at the start of a run, dumps during and after it.
 #pragma once
 
+#include <string>
+
+#include "common/unformatted.h"
+
 namespace korvan {
 
 // All processes: on the root reads the restart records of the initial file
@@ -11,5 +15,33 @@ void RSINIT();
 // All processes: reduces the result arrays to the root, which writes the
 // restart records to the save file.
 void RSDUMP();
+
+namespace restart_detail {
+
+// The hour after a YYYYMMDDHH date key: hour 24 is followed by hour 01 of the
+// next day, by the calendar's month lengths and leap years.
+int next_hour(int date);
+
+// Writes the restart records of the current result state, the restart date
+// being KURDAT4. False on a write error.
+bool write_records(RecordWriter& w);
+
+enum class ReadStatus { Ok, End, Error };
+
+// Reads the first record: the restart date and the hours processed.
+ReadStatus read_date(RecordReader& r, int& date, int& hours);
+
+// Reads the records after the first into the result arrays. A file whose
+// counts differ from the run's, or whose records are not of the sizes those
+// counts give, is an Error, found before any array is filled by it.
+ReadStatus read_results(RecordReader& r);
+
+enum class DumpStatus { Ok, OpenFailed, WriteFailed };
+
+// Writes a dump to path by way of a temporary file renamed when complete, so
+// the file already at path is kept when the dump fails.
+DumpStatus write_dump(const std::string& path);
+
+}  // namespace restart_detail
 
 }  // namespace korvan

@@ -1,7 +1,10 @@
 #include "results/result_files.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/console.h"
@@ -19,6 +22,9 @@ struct ResultStream {
     std::unique_ptr<FileUnit> text;
     std::unique_ptr<RecordWriter> records;
     bool reported = false;
+    bool formatted = true;
+    bool pending = false;  // opened with keep, its place not yet fixed
+    PendingResultFile resumed;
 
     bool failed() const { return (text && text->failed()) || (records && records->failed()); }
 };
@@ -53,14 +59,63 @@ bool open_result_file(const ResultEntry& entry, std::string_view name, bool form
     if (formatted) {
         s->text = std::make_unique<FileUnit>();
         opened = s->text->open(s->path, keep ? OpenMode::OldRW : OpenMode::Replace);
+        // A kept file is written after its records.
+        if (opened && keep) s->text->to_end();
     } else {
         s->records = std::make_unique<RecordWriter>();
         opened = s->records->open(s->path, keep);
     }
     if (!opened) return false;
+    s->formatted = formatted;
+    s->pending = keep;
+    s->resumed.path = s->path;
+    s->resumed.formatted = formatted;
     table().entries[entry] = s.get();
     table().streams.push_back(std::move(s));
     return true;
+}
+
+void note_resumed_entry(const ResultEntry& entry, std::string_view keyword,
+                        std::string_view modnam) {
+    ResultStream* s = stream_of(entry);
+    if (s == nullptr || !s->pending) return;
+    if (s->resumed.entries++ == 0) {
+        s->resumed.kind = entry.kind;
+        s->resumed.keyword = std::string(keyword);
+        s->resumed.modnam = std::string(modnam);
+    }
+}
+
+std::vector<PendingResultFile> pending_result_files() {
+    std::vector<PendingResultFile> out;
+    for (const auto& s : table().streams)
+        if (s->pending) out.push_back(s->resumed);
+    return out;
+}
+
+bool cut_result_file(const std::string& path, std::uint64_t size) {
+    for (const auto& s : table().streams) {
+        if (!s->pending || s->path != path) continue;
+        s->pending = false;
+        if (s->text) {
+            s->text->close();
+            std::error_code ec;
+            std::filesystem::resize_file(path, size, ec);
+            if (ec || !s->text->open(path, OpenMode::OldRW)) return false;
+            s->text->to_end();
+            return true;
+        }
+        s->records->close();
+        return s->records->open_truncated(path, size);
+    }
+    return false;
+}
+
+void flush_result_files() {
+    for (const auto& s : table().streams) {
+        if (s->text) s->text->flush();
+        if (s->records) s->records->flush();
+    }
 }
 
 void share_result_file(const ResultEntry& entry, const ResultEntry& owner) {

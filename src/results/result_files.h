@@ -8,8 +8,10 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/unformatted.h"
 #include "common/units.h"
@@ -46,6 +48,32 @@ struct ResultEntry {
 // (e.g. "MAXFL101"). False when the file cannot be opened.
 bool open_result_file(const ResultEntry& entry, std::string_view name, bool formatted, bool keep,
                       std::string_view detail);
+
+// Under INITFILE: the entry's file (opened with keep) is continued by the
+// entry, a resumable keyword entry (MAXIFILE, POSTFILE, MAXDAILY, MXDYBYYR);
+// `keyword` and `modnam` name it in the messages of its repositioning.
+void note_resumed_entry(const ResultEntry& entry, std::string_view keyword,
+                        std::string_view modnam);
+
+// A file opened with keep whose place is not yet fixed: the kind, keyword and
+// module of its first resumable entry, and the count of its resumable entries
+// (0: only entries that write a new file, such as the PERIOD POSTFILE).
+struct PendingResultFile {
+    std::string path;
+    bool formatted = true;
+    ResultKind kind = ResultKind::MAXIFILE;
+    std::string keyword;
+    std::string modnam;
+    int entries = 0;
+};
+std::vector<PendingResultFile> pending_result_files();
+
+// Keeps the first `size` bytes of the pending file at `path`, drops the rest
+// and goes on writing after them. False when the file cannot be reopened.
+bool cut_result_file(const std::string& path, std::uint64_t size);
+
+// Puts the records of every result file on disk (a restart dump follows).
+void flush_result_files();
 
 // The entry writes into the file opened by `owner` (nothing when owner has none).
 void share_result_file(const ResultEntry& entry, const ResultEntry& owner);

@@ -1426,3 +1426,220 @@ TEST_F(RunSkeletonTest, TwoYearNo2DesignValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two sources in two groups over 13 receptors, with the result files that a
+// resumed run continues (MAXIFILE, POSTFILE of both forms, one POSTFILE
+// sharing its file with the PERIOD POSTFILE read before it) and those it
+// writes anew; `co` and `me` are extra lines.
+std::string split_runstream(const std::string& co, const std::string& me) {
+    return "CO STARTING\n"
+           "   TITLEONE  Split and whole\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1 3 24 PERIOD\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n" +
+           co +
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  50.0  -20.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n"
+           "   SRCPARAM  STK2  2.5  15.0  350.0  8.0  1.0\n"
+           "   SRCGROUP  G1  STK1\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   GRIDCART  CAR1 STA\n"
+           "             XYINC -200.0 4 100.0 -100.0 3 100.0\n"
+           "   GRIDCART  CAR1 END\n"
+           "   DISCCART  300.0  300.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n" +
+           me +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST SECOND\n"
+           "   MAXTABLE  ALLAVE  5\n"
+           "   SEASONHR  ALL  season.out\n"
+           "   MAXIFILE  3  ALL  0.0  maxi.out\n"
+           "   POSTFILE  1  G1  PLOT  post.out\n"
+           "   POSTFILE  PERIOD  ALL  PLOT  perpost.out\n"
+           "   POSTFILE  PERIOD  G1  PLOT  shared.out  77\n"
+           "   POSTFILE  24  G1  PLOT  shared.out  77\n"
+           "   POSTFILE  3  ALL  UNFORM  post3.bin\n"
+           "OU FINISHED\n";
+}
+
+const char* const kSplitFiles[] = {"maxi.out",   "post.out",  "perpost.out",
+                                   "shared.out", "post3.bin", "season.out"};
+
+// The report from its first result table on, and the result files, with the
+// run dates and times blanked out.
+std::map<std::string, std::string> split_results(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    const std::string report = masked(read_text(dir / "korvan.out"));
+    const std::size_t tables = report.find("*** THE PERIOD");
+    out["korvan.out"] = tables == std::string::npos ? std::string() : report.substr(tables);
+    for (const char* f : kSplitFiles) {
+        std::ifstream in(dir / f, std::ios::binary);
+        out[f] = masked(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return out;
+}
+
+// A run cut by STARTEND and resumed from its restart file gives the tables and
+// files of the uncut run. The cut run ends at 31 January hour 12, half a day
+// after its last dump, so its files hold records past the restart date that
+// the resumed run drops.
+TEST_F(RunSkeletonTest, RunCutAndResumedEqualsTheWholeRun) {
+    struct Case {
+        int processes;
+        bool dispatcher;
+    };
+    for (const Case c : {Case{1, false}, Case{3, false}, Case{3, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.processes << (c.dispatcher ? " dispatcher" : ""));
+        auto go = [&] {
+            const std::vector<std::string> extra =
+                c.dispatcher ? std::vector<std::string>{"rootDispatcher"} : std::vector<std::string>{};
+            const RunResult r = c.processes == 1 ? run(extra) : run_mpi(c.processes, extra);
+            EXPECT_FALSE(r.timed_out);
+            EXPECT_EQ(r.status, 0);
+        };
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(split_runstream("", ""));
+        go();
+        const std::map<std::string, std::string> whole = split_results(dir_);
+
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(split_runstream("   SAVEFILE  run.sav\n", "   STARTEND  24 01 30 01 24 01 31 12\n"));
+        go();
+        const std::string cut_post = read_text(dir_ / "post.out");
+        write_input(split_runstream("   INITFILE  run.sav\n", ""));
+        go();
+        const std::map<std::string, std::string> split = split_results(dir_);
+        EXPECT_NE(cut_post.find("24013112"), std::string::npos);
+        EXPECT_NE(whole.at("korvan.out"), "");
+        for (const auto& [name, text] : whole) {
+            EXPECT_FALSE(text.empty()) << name;
+            EXPECT_TRUE(split.at(name) == text) << name;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Hourly meteorology of the main-road kind from 1 January 2023 hour 1 to 1
+// January 2024 hour 24: a complete year and the first day of the next, stable
+// hours with a wind turning by the hour, convective hours from 7 to 18.
+void write_year_met(const fs::path& dir) {
+    const std::string header = read_lines(fs::path(KORVAN_TEST_DATA) / "e2e" / "data" / "road.sfc")[0];
+    std::ofstream sfc(dir / "met.sfc");
+    std::ofstream pfl(dir / "met.pfl");
+    sfc << header << '\n';
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char line[200];
+    auto day = [&](int y, int m, int d, int j) {
+        for (int h = 1; h <= 24; ++h) {
+            if (h >= 7 && h <= 18) {
+                std::snprintf(line, sizeof line,
+                              "%02d %02d %02d %3d %02d %7.1f 0.400 1.000 0.010 800. 400. -30.0 "
+                              "0.100 1.00 0.20  3.00   250. 10.0 285.0 2.0 NAD",
+                              y, m, d, j, h, 50.0 + 10 * h);
+            } else {
+                std::snprintf(line, sizeof line,
+                              "%02d %02d %02d %3d %02d %7.1f 0.200 -9.000 -9.000 -999. 150. 40.0 "
+                              "0.100 1.00 0.20  2.50 %5.0f. 10.0 275.0 2.0 NAD",
+                              y, m, d, j, h, -10.0 - h, 200.0 + (j * 7 + h * 13) % 90);
+            }
+            sfc << line << '\n';
+            std::snprintf(line, sizeof line,
+                          "%02d %02d %02d %02d   10.0 1  230.0   2.50    5.0  12.0  0.20", y, m, d,
+                          h);
+            pfl << line << '\n';
+        }
+    };
+    int j = 0;
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= kDays[m - 1]; ++d) day(23, m, d, ++j);
+    day(24, 1, 1, 1);
+}
+
+// An ANNUAL 1-hour NO2 run with daily maxima by year; `co` and `me` are extra lines.
+std::string year_runstream(const std::string& co, const std::string& me) {
+    return "CO STARTING\n"
+           "   TITLEONE  Across the year end\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1 ANNUAL\n"
+           "   POLLUTID  NO2\n"
+           "   RUNORNOT  RUN\n" +
+           co +
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  50.0  -20.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n"
+           "   SRCPARAM  STK2  2.5  15.0  350.0  8.0  1.0\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   DISCCART  100.0  100.0\n"
+           "   DISCCART  -150.0  80.0\n"
+           "   DISCCART  300.0  -50.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2023\n"
+           "   UAIRDATA  11111  2023\n"
+           "   PROFBASE  0.0\n" +
+           me +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  1  FIRST SECOND\n"
+           "   MXDYBYYR  ALL  byyear.out\n"
+           "   MAXDAILY  ALL  daily.out\n"
+           "   MAXIFILE  1  ALL  50.0  maxi.out\n"
+           "OU FINISHED\n";
+}
+
+// A run cut at the year-end hour, 31 December hour 24, and resumed from the
+// dump of that hour closes the year once, as the uncut run does.
+TEST_F(RunSkeletonTest, RunCutAtTheYearEndAndResumedEqualsTheWholeRun) {
+    auto results = [this] {
+        std::map<std::string, std::string> out;
+        const std::string report = masked(read_text(dir_ / "korvan.out"));
+        const std::size_t tables = report.find("*** THE ");
+        out["korvan.out"] = tables == std::string::npos ? std::string() : report.substr(tables);
+        for (const char* f : {"byyear.out", "daily.out", "maxi.out"})
+            out[f] = masked(read_text(dir_ / f));
+        return out;
+    };
+    auto go = [this](const std::string& co, const std::string& me) {
+        std::ofstream(dir_ / "korvan.inp") << year_runstream(co, me);
+        const RunResult r = run();
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+    };
+    write_year_met(dir_);
+    // A blank line in place of the restart lines: the messages keep their line numbers.
+    go("\n", "");
+    const std::map<std::string, std::string> whole = results();
+    for (const char* f : {"korvan.out", "byyear.out", "daily.out", "maxi.out"}) fs::remove(dir_ / f);
+    go("   SAVEFILE  run.sav\n", "   STARTEND  23 01 01 01 23 12 31 24\n");
+    go("   INITFILE  run.sav\n", "");
+    const std::map<std::string, std::string> split = results();
+    EXPECT_NE(whole.at("korvan.out"), "");
+    EXPECT_NE(whole.at("byyear.out").find("1ST"), std::string::npos);
+    for (const auto& [name, text] : whole) EXPECT_TRUE(split.at(name) == text) << name;
+}
+
+}  // namespace

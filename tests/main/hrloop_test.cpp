@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/text.h"
+#include "common/unformatted.h"
 #include "common/units.h"
 #include "input/setup.h"
 #include "main/allocate.h"
@@ -209,6 +211,74 @@ TEST_F(HourLoopTest, SampledHours) {
     EXPECT_EQ(ANN_NCALM, 1);  // record 3 is calm
     EXPECT_EQ(ANN_NMISS, 2);  // records 35 and 39
     EXPECT_EQ(HRSREMAIN, 54);
+}
+
+// A dump taken at the year-end hour follows the hour's year end, so the year
+// it closes is in the dump: here the year ends at 31 January hour 24, the
+// second hour 24 of the run, when the second day of the dump interval ends.
+TEST_F(HourLoopTest, DumpAtTheYearEndHourHoldsTheClosedYear) {
+    ISDATE = 2024013001;
+    IENDDATE = 2024013124;
+    STARTEND_GIVEN = true;
+    YEMON = 1;
+    YEDAY = 31;
+    YEHOUR = 24;
+    DO_MULTYEAR = true;
+    DO_SAVEFILE = true;
+    SAVEFILE_DAYS = 2;
+    const std::string dump = temp_path("dump");
+    SAVEFILE_NAME1 = dump;
+    SAVEFILE_NAME2 = dump;
+    made_.push_back(dump);
+    ASSERT_TRUE(ANNVAL.allocate(1, 1, 1));
+    ASSERT_TRUE(AMXVAL.allocate(10, 1, 1));
+    ASSERT_TRUE(IMCXLOC.allocate(10, 1, 1));
+    loop();
+    EXPECT_FALSE(RUNERR);
+    EXPECT_EQ(NUMYRS, 1);
+    EXPECT_EQ(SAVEFILE_NDUMPS, 1);
+
+    RecordReader r;
+    ASSERT_TRUE(r.open(dump));
+    std::int32_t date = 0;
+    ASSERT_TRUE(r.next_record() && r.get(date));
+    EXPECT_EQ(date, 2024013124);
+    // Records 2 to 5 and 12 to 15 (one rank, one MAXTABLE entry), then the
+    // PERIOD counters with the number of years.
+    for (int k = 0; k < 8; ++k) ASSERT_TRUE(r.next_record());
+    std::int32_t counts[4] = {};
+    ASSERT_TRUE(r.next_record() && r.get(std::span<std::int32_t>(counts)));
+    EXPECT_EQ(counts[0], 48);
+    EXPECT_EQ(counts[3], 1);
+    r.close();
+    DO_MULTYEAR = DO_SAVEFILE = false;
+    ANNVAL.deallocate();
+    AMXVAL.deallocate();
+    IMCXLOC.deallocate();
+}
+
+// The first hour of a resumed run follows the restart date: when it ends the
+// year, the year is closed; the first hour of a run from the start is not tested.
+TEST_F(HourLoopTest, FirstHourAfterARestartCanCloseTheYear) {
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed);
+        SetUp();
+        ISDATE = 2024013024;
+        IENDDATE = 2024013101;
+        STARTEND_GIVEN = true;
+        YEMON = 1;
+        YEDAY = 30;
+        YEHOUR = 24;
+        DO_MULTYEAR = true;
+        DO_INITFILE = resumed;
+        DO_PERIOD = false;
+        loop();
+        EXPECT_EQ(NUMYRS, resumed ? 1 : 0);
+        EXPECT_EQ(HRSREMAIN, 1);
+        DO_MULTYEAR = DO_INITFILE = false;
+        TearDown();
+    }
+    SetUp();
 }
 
 // A read error on an hour (after the first day, which the report block reads

@@ -137,6 +137,25 @@ TEST_F(OnSeveralProcesses, GathersGiveTheRootEveryOwnersValues) {
         MPIREDUCERSDUMP();
         EXPECT_EQ(wrong_on_root(ANNVAL, 6), 0);
         DO_PERIOD = false;
+
+        // Before a dump of an ANNUAL design-value run with SEASONHR: the
+        // owners' ANNVAL, SUMANN and SHVALS; the root's complete SUMHNH kept
+        // (a maximum would lift its negative values to the others' zeros).
+        fill(ANNVAL, 7, owns);
+        fill(SUMANN, 8, owns);
+        fill(SHVALS, 9, owns);
+        SUMHNH.fill(ISROOT ? -2.5 : 0.0);
+        DO_ANNUAL = DO_SEASONHR = NO2_1HR = true;
+        NHIVAL = 1;
+        MPIREDUCERSDUMP();
+        EXPECT_EQ(wrong_on_root(ANNVAL, 7), 0);
+        EXPECT_EQ(wrong_on_root(SUMANN, 8), 0);
+        EXPECT_EQ(wrong_on_root(SHVALS, 9), 0);
+        if (ISROOT) {
+            EXPECT_EQ(SUMHNH(3, 1, 1), -2.5);
+        }
+        DO_ANNUAL = DO_SEASONHR = NO2_1HR = false;
+        NHIVAL = 0;
         EXPECT_FALSE(RUNERR);
         EXPECT_FALSE(FATAL);
     }
