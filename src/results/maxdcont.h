@@ -7,4 +7,14 @@ namespace korvan {
 // MAXDCONT file; uses the receptor save arrays of MAXDCONT_RESULTS.
 void MAXDCONT_LOOP();
 
+// Root only: writes the block of rank r of target group g to the group's
+// MAXDCONT file, one line per receptor of the run (MXDC_NUMREC), from the
+// saved receptor data and MXDC_CONT.
+void MAXDCNT_FILE(int g, int r);
+
+// The hour slot under which the hour loop kept hour hh of yyyy-mm-dd: counted
+// from 1 at the run's start hour STHR on STMON/STDAY of the calendar year in
+// which the hour's modelled year began, 29 February counted where it falls.
+int maxdcont_hour_slot(int yyyy, int mm, int dd, int hh);
+
 }  // namespace korvan
