@@ -10,6 +10,7 @@
 #include "main/dates.h"
 #include "main/messages.h"
 #include "main/modules.h"
+#include "met/metext.h"
 #include "report/output_detail.h"
 #include "results/ouset_detail.h"
 #include "results/result_files.h"
@@ -123,6 +124,110 @@ int maxdcont_hour_slot(int yyyy, int mm, int dd, int hh) {
         day += last;
     }
     return 24 * (day - start) + hh - STHR + 1;
+}
+
+namespace {
+
+// Copies level column (h, ., y) of a profile store into profile p.
+void restore_levels(Array<double>& p, const Array<double, 3>& store, int h, int y) {
+    if (!store.allocated() || !p.allocated()) return;
+    const int n = std::min<int>(NGRIDHTS, static_cast<int>(p.extent(1)));
+    for (int k = 1; k <= n; ++k) p(k) = store(h, k, y);
+}
+
+}  // namespace
+
+bool maxdcont_slot_stored(int h, int y) {
+    return HEATFLX_HRS.allocated() && h >= 1 && h <= HEATFLX_HRS.extent(1) && y >= 1 &&
+           y <= HEATFLX_HRS.extent(2);
+}
+
+void MAXD_METEXT() {
+    PWAY = "MX";
+    PRVYYYY = IYYYY;
+    PRVKURDAT = KURDAT;
+    PRVHOUR = IHOUR;
+    const int h = HOURSLOT;
+    const int y = YEARSLOT;
+    if (!maxdcont_slot_stored(h, y)) return;
+
+    HEATFLX = HEATFLX_HRS(h, y);
+    REFWSPD = REFWSPD_HRS(h, y);
+    REFWSHT = REFWSHT_HRS(h, y);
+    TA = TA_HRS(h, y);
+    REFTAHT = REFTAHT_HRS(h, y);
+    REFWDIR = REFWDIR_HRS(h, y);
+    FRICVEL = FRICVEL_HRS(h, y);
+    CONVVEL = CONVVEL_HRS(h, y);
+    ZICNV = ZICNV_HRS(h, y);
+    ZIMCH = ZIMCH_HRS(h, y);
+    MOLEN = MOLEN_HRS(h, y);
+    PTGRADZI = PTGRADZI_HRS(h, y);
+    ROUGHLEN = ROUGHLEN_HRS(h, y);
+
+    if ((PARTDRYDEP || PARTWETDEP || GASDRYDEP || GASWETDEP) && BOWEN_HRS.allocated()) {
+        BOWEN = BOWEN_HRS(h, y);
+        ALBEDO = ALBEDO_HRS(h, y);
+        IPCODE = IPCODE_HRS(h, y);
+        PRATE = PRATE_HRS(h, y);
+        RH = RH_HRS(h, y);
+        SFCP = SFCP_HRS(h, y);
+        CCVR = CCVR_HRS(h, y);
+        SFCRNET = SFCRNET_HRS(h, y);
+        SOILW = SOILW_HRS(h, y);
+        SOILFAC = SOILFAC_HRS(h, y);
+        SATVAP = SATVAP_HRS(h, y);
+        PRATEPRV1 = PRATEPRV1_HRS(h, y);
+        PRATEPRV2 = PRATEPRV2_HRS(h, y);
+    }
+
+    RURALFV = RURALFV_HRS(h, y);
+    RURALMOL = RURALMOL_HRS(h, y);
+    CALMFLG = CALMFLG_HRS(h, y);
+    MISSFLG = MISSFLG_HRS(h, y);
+    CONVFLG = CONVFLG_HRS(h, y);
+    STABFLG = STABFLG_HRS(h, y);
+    URBLAYON = URBLAYON_HRS(h, y);
+    ZIGLEV = ZIGLEV_HRS(h, y);
+    WSZI = WSZI_HRS(h, y);
+    SVZI = SVZI_HRS(h, y);
+    SWZI = SWZI_HRS(h, y);
+    WSBLZI = WSBLZI_HRS(h, y);
+    SVBLZI = SVBLZI_HRS(h, y);
+    SWBLZI = SWBLZI_HRS(h, y);
+    PTZI = PTZI_HRS(h, y);
+
+    restore_levels(GPWD, GPWD_HRS, h, y);
+    restore_levels(GPWS, GPWS_HRS, h, y);
+    restore_levels(GPSW, GPSW_HRS, h, y);
+    restore_levels(GPSV, GPSV_HRS, h, y);
+    restore_levels(GPTG, GPTG_HRS, h, y);
+    restore_levels(GPPT, GPPT_HRS, h, y);
+    if (NSEC > 0) restore_levels(GPRHO, GPRHO_HRS, h, y);
+    if (PVMRM) restore_levels(GPEPS, GPEPS_HRS, h, y);
+
+    if (NURB > 0 && UAZI_HRS.allocated()) {
+        restore_levels(GPSW_R, GPSW_R_HRS, h, y);
+        restore_levels(GPSV_R, GPSV_R_HRS, h, y);
+        restore_levels(GPTG_R, GPTG_R_HRS, h, y);
+        restore_levels(GPPT_R, GPPT_R_HRS, h, y);
+        const int nurb = std::min<int>(NURB, static_cast<int>(UAZI_HRS.extent(3)));
+        for (int a = 1; a <= nurb && a <= UAZI.extent(1); ++a) {
+            UASTAB(a) = UASTAB_HRS(h, y, a);
+            UAMOL(a) = UAMOL_HRS(h, y, a);
+            UAFRIC(a) = UAFRIC_HRS(h, y, a);
+            UACONV(a) = UACONV_HRS(h, y, a);
+            UAZI(a) = UAZI_HRS(h, y, a);
+            for (int k = 1; k <= NGRIDHTS && k <= GPSW_U.extent(1); ++k) {
+                GPPT_U(k, a) = GPPT_U_HRS(h, k, y, a);
+                GPTG_U(k, a) = GPTG_U_HRS(h, k, y, a);
+                GPSV_U(k, a) = GPSV_U_HRS(h, k, y, a);
+                GPSW_U(k, a) = GPSW_U_HRS(h, k, y, a);
+            }
+        }
+    }
+
+    if (!CALMFLG && !MISSFLG) SET_METDATA();
 }
 
 // Reduced until the hour stores exist: there are no stored hours to replay.

@@ -7,6 +7,15 @@ namespace korvan {
 // MAXDCONT file; uses the receptor save arrays of MAXDCONT_RESULTS.
 void MAXDCONT_LOOP();
 
+// Restores the stored meteorology of slot (HOURSLOT, YEARSLOT) into the hour's
+// records and, unless the hour is calm or missing, completes it by
+// SET_METDATA (which repeats no message while REPLAYHR is set). A slot the
+// stores do not hold leaves the records as they are.
+void MAXD_METEXT();
+
+// The stores hold hour slot h of year slot y.
+bool maxdcont_slot_stored(int h, int y);
+
 // Root only: writes the block of rank r of target group g to the group's
 // MAXDCONT file, one line per receptor of the run (MXDC_NUMREC), from the
 // saved receptor data and MXDC_CONT.

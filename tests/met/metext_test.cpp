@@ -20,6 +20,7 @@
 #include "main/messages.h"
 #include "main/modules.h"
 #include "met/meset.h"
+#include "results/maxdcont.h"
 
 namespace korvan {
 namespace {
@@ -1160,11 +1161,19 @@ TEST_F(MetTest, HourStoreOfTheMaximumDailyContributions) {
     STARTEND_GIVEN = true;
     ISDATE = 2016030503;
     open_fixture("day");
+    struct Seen {
+        double zi, gpws40, gptg20, refwdir;
+        int wscatno, pgclass;
+        bool calm, miss, stab;
+    };
+    std::vector<Seen> seen;
     for (int h = 1; h <= 23; ++h) {
         SCOPED_TRACE(h);
         METEXT();
         ASSERT_EQ(HOURSLOT, std::max(0, h - 2));
         if (h < 3) continue;
+        seen.push_back(
+            {ZI, GPWS(40), GPTG(20), REFWDIR, WSCATNO, PGCLASS, CALMFLG, MISSFLG, STABFLG});
         EXPECT_EQ(YEARSLOT, 1);
         EXPECT_EQ(HEATFLX_HRS(HOURSLOT, 1), HEATFLX);
         EXPECT_EQ(ZIMCH_HRS(HOURSLOT, 1), ZIMCH);
@@ -1176,6 +1185,33 @@ TEST_F(MetTest, HourStoreOfTheMaximumDailyContributions) {
         }
     }
     EXPECT_FALSE(RUNERR);
+
+    // Each stored hour replayed over another hour's state gives back the
+    // hour's values as read, without a message.
+    const std::size_t before = messages().size();
+    REPLAYHR = true;
+    for (int h = static_cast<int>(seen.size()); h >= 1; --h) {
+        SCOPED_TRACE(h);
+        const Seen& e = seen[static_cast<std::size_t>(h - 1)];
+        HOURSLOT = h;
+        YEARSLOT = 1;
+        MAXD_METEXT();
+        EXPECT_EQ(CALMFLG, e.calm);
+        EXPECT_EQ(MISSFLG, e.miss);
+        EXPECT_EQ(STABFLG, e.stab);
+        EXPECT_EQ(REFWDIR, e.refwdir);
+        EXPECT_EQ(GPWS(40), e.gpws40);
+        EXPECT_EQ(GPTG(20), e.gptg20);
+        // A calm or missing hour is only counted: it is not set up again.
+        if (e.calm || e.miss) continue;
+        EXPECT_EQ(ZI, e.zi);
+        EXPECT_EQ(WSCATNO, e.wscatno);
+        EXPECT_EQ(PGCLASS, e.pgclass);
+    }
+    EXPECT_EQ(messages().size(), before);
+    REPLAYHR = false;
+    HOURSLOT = 21;
+
     NUMYRS = 1;
     METEXT();
     EXPECT_EQ(HOURSLOT, 22);
