@@ -40,8 +40,8 @@ void MPIBCASTMAXDCONT() {
 void MPIGATHERMAXDCONT(const std::vector<int>& owner) {
     if (PROCCOUNT == 1 || !MXDC_CONT.allocated()) return;
     const int ngrp = std::min<int>(NUMGROUP, static_cast<int>(MXDC_CONT.extent(1)));
-    const int nrec = std::min<int>(static_cast<int>(owner.size()),
-                                   static_cast<int>(MXDC_CONT.extent(2)));
+    const int nrec =
+        std::min<int>(static_cast<int>(owner.size()), static_cast<int>(MXDC_CONT.extent(2)));
     if (ngrp <= 0) return;
     std::vector<double> buf;
     if (ISNOTROOT) {

@@ -1,6 +1,8 @@
 // The maximum-daily-contribution pass.
 #pragma once
 
+#include <vector>
+
 namespace korvan {
 
 // Replays the stored hours for the qualifying receptors and writes the
@@ -12,6 +14,15 @@ void MAXDCONT_LOOP();
 // SET_METDATA (which repeats no message while REPLAYHR is set). A slot the
 // stores do not hold leaves the records as they are.
 void MAXD_METEXT();
+
+// One replayed hour (HOURSLOT, YEARSLOT, with the date keys set) for receptor
+// 1: meteorology, hourly emissions, background and ozone from the stores,
+// counted and computed into averaging period 1, then the NO2 step.
+void MAXDCALC();
+
+// The process that replays each receptor: the c-th qualifying receptor goes
+// to rank (c - 1) mod procs; -1 for receptors that do not qualify.
+std::vector<int> maxdcont_owners(const std::vector<bool>& qualifies, int procs);
 
 // The stores hold hour slot h of year slot y.
 bool maxdcont_slot_stored(int h, int y);

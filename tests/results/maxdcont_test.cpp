@@ -184,5 +184,16 @@ TEST_F(MaxdcontHourSlot, LeapYearFromFifteenthOfJanuary) {
     EXPECT_EQ(maxdcont_hour_slot(2024, 3, 1, 1), 24 * (17 + 29) + 1);
 }
 
+// The qualifying receptors are dealt in receptor order over every process,
+// the root included; the others go to none.
+TEST(MaxdcontDealing, QualifyingReceptorsGoRoundTheProcesses) {
+    const std::vector<bool> ten(10, true);
+    EXPECT_EQ(maxdcont_owners(ten, 4), (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1}));
+    EXPECT_EQ(maxdcont_owners(ten, 1), std::vector<int>(10, 0));
+    const std::vector<bool> some{false, true, true, false, true, false, false, true};
+    EXPECT_EQ(maxdcont_owners(some, 2), (std::vector<int>{-1, 0, 1, -1, 0, -1, -1, 1}));
+    EXPECT_EQ(maxdcont_owners(some, 4), (std::vector<int>{-1, 0, 1, -1, 2, -1, -1, 3}));
+}
+
 }  // namespace
 }  // namespace korvan
