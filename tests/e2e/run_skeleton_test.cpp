@@ -1429,8 +1429,8 @@ TEST_F(RunSkeletonTest, TwoYearNo2DesignValues) {
 // A 1-hour NO2 run of three sources in groups A, B and ALL over five
 // receptors, the first fifteen days of each of two years, 13 ranks; group B
 // holds a source of negative rate beside one of smaller positive rate, so
-// B's values are negative. `ou` gives the MAXDCONT lines.
-std::string maxdcont_runstream(const std::string& ou) {
+// B's values are negative. `ou` gives the MAXDCONT lines, `re` further receptors.
+std::string maxdcont_runstream(const std::string& ou, const std::string& re = "") {
     return "CO STARTING\n"
            "   TITLEONE  Two-year NO2 contributions\n"
            "   MODELOPT  CONC FLAT\n"
@@ -1454,7 +1454,8 @@ std::string maxdcont_runstream(const std::string& ou) {
            "   DISCCART  30.0  500.0\n"
            "   DISCCART  -40.0  800.0\n"
            "   DISCCART  20.0  1200.0\n"
-           "   DISCCART  -30.0  400.0\n"
+           "   DISCCART  -30.0  400.0\n" +
+           re +
            "RE FINISHED\n"
            "ME STARTING\n"
            "   SURFFILE  met.sfc\n"
@@ -1572,6 +1573,31 @@ TEST_F(RunSkeletonTest, TwoYearNo2MaximumDailyContributions) {
             }
         }
         EXPECT_EQ(find_line(lines, " MX W415") > 0, !above);
+    }
+
+    // The replayed hours take no evaluation-file step: the file holds the
+    // five records of the arc for each of the 720 modelled hours only, alike
+    // on two processes, which all finish.
+    std::string evalfile;
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp")
+            << maxdcont_runstream("   MAXDCONT  ALL  1  2  mc_all.dat\n"
+                                  "   EVALFILE  STK1  ev.dat\n",
+                                  "   EVALCART  0.0  600.0  0.0  0.0  0.0  ARC1\n"
+                                  "   EVALCART  15.0  600.0  0.0  0.0  0.0  ARC1\n");
+        write_two_year_met(dir_);
+        const RunResult r = n == 1 ? run({}) : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(cont_blocks(dir_ / "mc_all.dat").size(), 2u);
+        EXPECT_EQ(read_lines(dir_ / "ev.dat").size(), 3600u);
+        if (n == 1) {
+            evalfile = read_text(dir_ / "ev.dat");
+        } else {
+            EXPECT_EQ(read_text(dir_ / "ev.dat"), evalfile);
+        }
     }
 }
 
