@@ -60,7 +60,8 @@ void CALC() {
         // The evaluation-file exchange of a chosen source is made by every
         // process in every computed hour, with or without emission and after
         // a run error of its own too, so that no process waits for another.
-        if (!EVENTRUN && EVALFILE_SEL(ISRC)) EVALFL();
+        // A replayed hour runs on one process only and writes no records.
+        if (!EVENTRUN && !REPLAYHR && EVALFILE_SEL(ISRC)) EVALFL();
     }
     if (BGRDON) SUMBACK();
 }

@@ -253,7 +253,7 @@ void PCALC() {
     }
     if (stable_plume) stable_final_rise();
     NUMRISEDUE = true;
-    if (EVALFILE_SEL(ISRC)) EVLINI();
+    if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
 
     ZWELLMIX = 0.5 * ZI;
     if (DBGMODEL) {
@@ -331,7 +331,7 @@ void PCALC() {
         HANDOFF();
         if (RUNERR) break;
         // A value kept for the NO2 step reaches the arcs there.
-        if (EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
+        if (!REPLAYHR && EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
     }
     MPIENDRECEPTORS();
 }

@@ -70,7 +70,7 @@ void VCALC() {
     SETSRC();
     EMFACT(QS_CUR);
     // The evaluation-file arcs start even in an hour without emission.
-    if (EVALFILE_SEL(ISRC)) EVLINI();
+    if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
     if (QHOUR == 0.0) return;
 
     SOURCE_PROFILES();
@@ -127,7 +127,7 @@ void VCALC() {
         }
         keep_pvmrm_values(stable_plume);
         HANDOFF();
-        if (EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
+        if (!REPLAYHR && EVALFILE_SEL(ISRC) && !((PVMRM || OLM) && !O3GAP)) EVALCK();
         if (RUNERR) break;
     }
     MPIENDRECEPTORS();

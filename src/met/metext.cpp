@@ -411,6 +411,102 @@ void first_hour_checks() {
     }
 }
 
+// Copies profile p into level column (h, ., y) of its store.
+void store_levels(Array<double, 3>& store, const Array<double>& p, int h, int y) {
+    if (!store.allocated() || !p.allocated()) return;
+    const int n = std::min<int>(NGRIDHTS, static_cast<int>(p.extent(1)));
+    for (int k = 1; k <= n; ++k) store(h, k, y) = p(k);
+}
+
+// With MAXDCONT, the finished hour inside the run window goes to the next
+// hour slot of the modelled year for the later replay; emissions, background
+// and ozone are kept by the hour loop.
+void store_hour() {
+    if (!DO_MAXDCONT || KURDAT4 < ISDATE) return;
+    ++HOURSLOT;
+    YEARSLOT = NUMYRS + 1;
+    if (YEARSLOT > NYEARS) {
+        ERRHDL(MX, "METEXT", "E", "482", "NYEARS=" + fmt("(I4)", NYEARS).front());
+        RUNERR = true;
+        return;
+    }
+    if (DO_INITFILE || !HEATFLX_HRS.allocated()) return;
+    const int h = HOURSLOT;
+    const int y = YEARSLOT;
+    if (h > HEATFLX_HRS.extent(1) || y > HEATFLX_HRS.extent(2)) return;
+    HEATFLX_HRS(h, y) = HEATFLX;
+    REFWSPD_HRS(h, y) = REFWSPD;
+    REFWSHT_HRS(h, y) = REFWSHT;
+    TA_HRS(h, y) = TA;
+    REFTAHT_HRS(h, y) = REFTAHT;
+    REFWDIR_HRS(h, y) = REFWDIR;
+    FRICVEL_HRS(h, y) = FRICVEL;
+    CONVVEL_HRS(h, y) = CONVVEL;
+    ZICNV_HRS(h, y) = ZICNV;
+    ZIMCH_HRS(h, y) = ZIMCH;
+    MOLEN_HRS(h, y) = MOLEN;
+    PTGRADZI_HRS(h, y) = PTGRADZI;
+    ROUGHLEN_HRS(h, y) = ROUGHLEN;
+    if ((PARTDRYDEP || PARTWETDEP || GASDRYDEP || GASWETDEP) && BOWEN_HRS.allocated()) {
+        BOWEN_HRS(h, y) = BOWEN;
+        ALBEDO_HRS(h, y) = ALBEDO;
+        IPCODE_HRS(h, y) = IPCODE;
+        PRATE_HRS(h, y) = PRATE;
+        RH_HRS(h, y) = RH;
+        SFCP_HRS(h, y) = SFCP;
+        CCVR_HRS(h, y) = CCVR;
+        SFCRNET_HRS(h, y) = SFCRNET;
+        SOILW_HRS(h, y) = SOILW;
+        SOILFAC_HRS(h, y) = SOILFAC;
+        SATVAP_HRS(h, y) = SATVAP;
+        PRATEPRV1_HRS(h, y) = PRATEPRV1;
+        PRATEPRV2_HRS(h, y) = PRATEPRV2;
+    }
+    RURALFV_HRS(h, y) = RURALFV;
+    RURALMOL_HRS(h, y) = RURALMOL;
+    CALMFLG_HRS(h, y) = CALMFLG;
+    MISSFLG_HRS(h, y) = MISSFLG;
+    CONVFLG_HRS(h, y) = CONVFLG;
+    STABFLG_HRS(h, y) = STABFLG;
+    URBLAYON_HRS(h, y) = URBLAYON;
+    ZIGLEV_HRS(h, y) = ZIGLEV;
+    WSZI_HRS(h, y) = WSZI;
+    SVZI_HRS(h, y) = SVZI;
+    SWZI_HRS(h, y) = SWZI;
+    WSBLZI_HRS(h, y) = WSBLZI;
+    SVBLZI_HRS(h, y) = SVBLZI;
+    SWBLZI_HRS(h, y) = SWBLZI;
+    PTZI_HRS(h, y) = PTZI;
+    store_levels(GPWD_HRS, GPWD, h, y);
+    store_levels(GPWS_HRS, GPWS, h, y);
+    store_levels(GPSW_HRS, GPSW, h, y);
+    store_levels(GPSV_HRS, GPSV, h, y);
+    store_levels(GPTG_HRS, GPTG, h, y);
+    store_levels(GPPT_HRS, GPPT, h, y);
+    if (NSEC > 0) store_levels(GPRHO_HRS, GPRHO, h, y);
+    if (PVMRM) store_levels(GPEPS_HRS, GPEPS, h, y);
+    if (NURB > 0 && UAZI_HRS.allocated()) {
+        store_levels(GPSW_R_HRS, GPSW_R, h, y);
+        store_levels(GPSV_R_HRS, GPSV_R, h, y);
+        store_levels(GPTG_R_HRS, GPTG_R, h, y);
+        store_levels(GPPT_R_HRS, GPPT_R, h, y);
+        const int nurb = std::min<int>(NURB, static_cast<int>(UAZI_HRS.extent(3)));
+        for (int a = 1; a <= nurb && a <= UAZI.extent(1); ++a) {
+            for (int k = 1; k <= NGRIDHTS && k <= GPSW_U.extent(1); ++k) {
+                GPSW_U_HRS(h, k, y, a) = GPSW_U(k, a);
+                GPSV_U_HRS(h, k, y, a) = GPSV_U(k, a);
+                GPTG_U_HRS(h, k, y, a) = GPTG_U(k, a);
+                GPPT_U_HRS(h, k, y, a) = GPPT_U(k, a);
+            }
+            UAZI_HRS(h, y, a) = UAZI(a);
+            UACONV_HRS(h, y, a) = UACONV(a);
+            UAFRIC_HRS(h, y, a) = UAFRIC(a);
+            UAMOL_HRS(h, y, a) = UAMOL(a);
+            UASTAB_HRS(h, y, a) = UASTAB(a);
+        }
+    }
+}
+
 }  // namespace
 
 void METEXT() {
@@ -457,6 +553,7 @@ void METEXT() {
     SET_METDATA();
 
     if (first) first_hour_checks();
+    store_hour();
 }
 
 }  // namespace korvan

@@ -626,7 +626,12 @@ void OUMAXD_CONT() {
         }
         MAXDCONT_THRESH(g) = thresh;
         MAXDCONT_RANKS(g, 2) = NHIVAL;
-        name = NFLDS >= 7 ? name_field(7, MODNAM) : std::string(200, ' ');
+        // A threshold line needs its own file-name field.
+        if (NFLDS < 7) {
+            ERRHDL(PWAY, MODNAM, "E", "201", KWORD);
+            return;
+        }
+        name = name_field(7, MODNAM);
         if (!entry_unit(MODNAM, 8, dflt, g >= 10, unit)) return;
         // The ranks the threshold search can reach.
         const int limit_e = SO2_1HR ? 8 : 12;

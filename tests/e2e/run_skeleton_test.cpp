@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -1423,6 +1424,181 @@ TEST_F(RunSkeletonTest, TwoYearNo2DesignValues) {
     const std::vector<std::string> lines = report();
     EXPECT_GT(find_line(lines, " MX E482"), 0);
     EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
+}
+
+// A 1-hour NO2 run of three sources in groups A, B and ALL over five
+// receptors, the first fifteen days of each of two years, 13 ranks; group B
+// holds a source of negative rate beside one of smaller positive rate, so
+// B's values are negative. `ou` gives the MAXDCONT lines, `re` further receptors.
+std::string maxdcont_runstream(const std::string& ou, const std::string& re = "") {
+    return "CO STARTING\n"
+           "   TITLEONE  Two-year NO2 contributions\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1\n"
+           "   POLLUTID  NO2\n"
+           "   RUNORNOT  RUN\n"
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  10.0  -10.0\n"
+           "   LOCATION  STK3  POINT  10.0  -10.0\n"
+           "   SRCPARAM  STK1  100.0  15.0  350.0  8.0  1.0\n"
+           "   SRCPARAM  STK2  2.5  15.0  350.0  8.0  1.0\n"
+           "   SRCPARAM  STK3  -6.0  15.0  350.0  8.0  1.0\n"
+           "   SRCGROUP  A  STK1\n"
+           "   SRCGROUP  B  STK2 STK3\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   DISCCART  0.0  300.0\n"
+           "   DISCCART  30.0  500.0\n"
+           "   DISCCART  -40.0  800.0\n"
+           "   DISCCART  20.0  1200.0\n"
+           "   DISCCART  -30.0  400.0\n" +
+           re +
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2023\n"
+           "   UAIRDATA  11111  2023\n"
+           "   PROFBASE  0.0\n"
+           "   DAYRANGE  1-15\n"
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  1  1-13\n" +
+           ou + "OU FINISHED\n";
+}
+
+// A block of a MAXDCONT file: its rank label and, per receptor, the design
+// value and the contributions of A, B and ALL.
+struct ContBlock {
+    std::string rank;
+    std::vector<std::array<double, 4>> rows;
+};
+
+std::vector<ContBlock> cont_blocks(const fs::path& path) {
+    std::vector<ContBlock> blocks;
+    for (const std::string& l : read_lines(path)) {
+        if (l.find("MAXDCONT FILE OF ") != std::string::npos) {
+            blocks.push_back({l.substr(27, 5), {}});
+        } else if (!l.empty() && l[0] != '*' && !blocks.empty()) {
+            blocks.back().rows.push_back({field(l, 28, 14), field(l, 109, 13), field(l, 124, 13),
+                                          field(l, 139, 13)});
+            EXPECT_EQ(l.substr(69, 8), "    1-HR");
+            EXPECT_EQ(l.substr(89, 5), blocks.back().rank);
+        }
+    }
+    return blocks;
+}
+
+// The recomputed contributions: each target's own contribution gives back
+// its design value and ALL's is A's plus B's at every receptor, B's being
+// negative; the files are the same on 1, 2 and 4 processes. Thresholds above
+// every design value give one block of zeros, below every one all ranks and
+// W415.
+TEST_F(RunSkeletonTest, TwoYearNo2MaximumDailyContributions) {
+    const std::string ranks = "   MAXDCONT  ALL  1  2  mc_all.dat\n"
+                              "   MAXDCONT  A  8  8  mc_a.dat\n";
+    std::map<std::string, std::string> single;
+    for (const int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp") << maxdcont_runstream(ranks);
+        write_two_year_met(dir_);
+        const RunResult r = n == 1 ? run({}) : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        const std::vector<std::string> lines = report();
+        EXPECT_GT(find_line(lines, "*** KORVAN Finishes Successfully ***"), 0);
+        EXPECT_LT(find_line(lines, " MX W498"), 0);
+        EXPECT_NE(r.screen.find("Now Processing MAXDCONT for Group ALL      and Rank No.    2"),
+                  std::string::npos);
+        for (const char* f : {"mc_all.dat", "mc_a.dat"}) {
+            const std::string text = masked(read_text(dir_ / f));
+            if (n == 1) {
+                single[f] = text;
+            } else {
+                EXPECT_EQ(text, single[f]) << f;
+            }
+        }
+
+        const std::vector<ContBlock> all = cont_blocks(dir_ / "mc_all.dat");
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0].rank, "  1ST");
+        EXPECT_EQ(all[1].rank, "  2ND");
+        for (const ContBlock& b : all) {
+            ASSERT_EQ(b.rows.size(), 5u);
+            for (const auto& v : b.rows) {
+                EXPECT_GT(v[0], 0.0);
+                EXPECT_NEAR(v[3], v[0], 1.1e-5);
+                EXPECT_NEAR(v[3], v[1] + v[2], 2.1e-5);
+                EXPECT_LT(v[2], 0.0);
+            }
+        }
+        const std::vector<ContBlock> a = cont_blocks(dir_ / "mc_a.dat");
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(a[0].rank, "  8TH");
+        ASSERT_EQ(a[0].rows.size(), 5u);
+        for (const auto& v : a[0].rows) {
+            EXPECT_GT(v[0], 0.0);
+            EXPECT_NEAR(v[1], v[0], 1.1e-5);
+        }
+    }
+
+    for (const bool above : {true, false}) {
+        SCOPED_TRACE(above);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp")
+            << maxdcont_runstream(std::string("   MAXDCONT  A  1  THRESH  ") +
+                                  (above ? "1.0E6" : "1.0E-6") + "  mc_t.dat\n");
+        write_two_year_met(dir_);
+        const RunResult r = run({});
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        const std::vector<std::string> lines = report();
+        const std::vector<ContBlock> t = cont_blocks(dir_ / "mc_t.dat");
+        ASSERT_EQ(t.size(), above ? 1u : 13u);
+        EXPECT_EQ(t.back().rank, above ? "  1ST" : " 13TH");
+        for (const ContBlock& b : t) {
+            ASSERT_EQ(b.rows.size(), 5u);
+            for (const auto& v : b.rows) {
+                if (above) {
+                    EXPECT_EQ(v[1], 0.0);
+                    EXPECT_EQ(v[2], 0.0);
+                    EXPECT_EQ(v[3], 0.0);
+                } else {
+                    EXPECT_NEAR(v[1], v[0], 1.1e-5);
+                }
+            }
+        }
+        EXPECT_EQ(find_line(lines, " MX W415") > 0, !above);
+    }
+
+    // The replayed hours take no evaluation-file step: the file holds the
+    // five records of the arc for each of the 720 modelled hours only, alike
+    // on two processes, which all finish.
+    std::string evalfile;
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp")
+            << maxdcont_runstream("   MAXDCONT  ALL  1  2  mc_all.dat\n"
+                                  "   EVALFILE  STK1  ev.dat\n",
+                                  "   EVALCART  0.0  600.0  0.0  0.0  0.0  ARC1\n"
+                                  "   EVALCART  15.0  600.0  0.0  0.0  0.0  ARC1\n");
+        write_two_year_met(dir_);
+        const RunResult r = n == 1 ? run({}) : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(cont_blocks(dir_ / "mc_all.dat").size(), 2u);
+        EXPECT_EQ(read_lines(dir_ / "ev.dat").size(), 3600u);
+        if (n == 1) {
+            evalfile = read_text(dir_ / "ev.dat");
+        } else {
+            EXPECT_EQ(read_text(dir_ / "ev.dat"), evalfile);
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "main/messages.h"
 #include "main/modules.h"
 #include "met/meset.h"
+#include "results/maxdcont.h"
 
 namespace korvan {
 namespace {
@@ -1048,6 +1049,7 @@ TEST_F(MetTest, FirstHourChecks) {
              AVELEN.allocate(1);
              AVELEN(1) = 1;
              NO2_1HR = DO_MAXDCONT = true;
+             NYEARS = 1;
          },
          5,
          {"MX E 491 1 METEXT First Hr= 05"},
@@ -1136,6 +1138,87 @@ TEST_F(MetTest, FirstHourChecks) {
     EXPECT_EQ(IYYYY, 2010);
     EXPECT_EQ(messages(), Lines{"MX W 492 1 METEXT StartYR 2010"});
     EXPECT_EQ(SFSTAYR, 2010);
+}
+
+// With MAXDCONT each finished hour inside the window goes to the next hour
+// slot of year slot NUMYRS + 1; hours before the window take no slot, and a
+// year beyond NYEARS is refused with E482.
+TEST_F(MetTest, HourStoreOfTheMaximumDailyContributions) {
+    constexpr int H = 30;
+    for (auto* a : {&HEATFLX_HRS, &REFWSPD_HRS, &REFWSHT_HRS, &TA_HRS, &REFTAHT_HRS, &REFWDIR_HRS,
+                    &FRICVEL_HRS, &CONVVEL_HRS, &ZICNV_HRS, &ZIMCH_HRS, &MOLEN_HRS, &PTGRADZI_HRS,
+                    &ROUGHLEN_HRS, &WSZI_HRS, &SVZI_HRS, &SWZI_HRS, &WSBLZI_HRS, &SVBLZI_HRS,
+                    &SWBLZI_HRS, &PTZI_HRS, &RURALFV_HRS, &RURALMOL_HRS})
+        a->allocate(H, 1);
+    for (auto* a : {&CALMFLG_HRS, &MISSFLG_HRS, &CONVFLG_HRS, &STABFLG_HRS, &URBLAYON_HRS})
+        a->allocate(H, 1);
+    ZIGLEV_HRS.allocate(H, 1);
+    for (auto* a : {&GPWD_HRS, &GPWS_HRS, &GPSW_HRS, &GPSV_HRS, &GPTG_HRS, &GPPT_HRS})
+        a->allocate(H, NGRIDHTS, 1);
+    DO_MAXDCONT = true;
+    NYEARS = 1;
+    NUMYRS = 0;
+    STARTEND_GIVEN = true;
+    ISDATE = 2016030503;
+    open_fixture("day");
+    struct Seen {
+        double zi, gpws40, gptg20, refwdir;
+        int wscatno, pgclass;
+        bool calm, miss, stab;
+    };
+    std::vector<Seen> seen;
+    for (int h = 1; h <= 23; ++h) {
+        SCOPED_TRACE(h);
+        METEXT();
+        ASSERT_EQ(HOURSLOT, std::max(0, h - 2));
+        if (h < 3) continue;
+        seen.push_back(
+            {ZI, GPWS(40), GPTG(20), REFWDIR, WSCATNO, PGCLASS, CALMFLG, MISSFLG, STABFLG});
+        EXPECT_EQ(YEARSLOT, 1);
+        EXPECT_EQ(HEATFLX_HRS(HOURSLOT, 1), HEATFLX);
+        EXPECT_EQ(ZIMCH_HRS(HOURSLOT, 1), ZIMCH);
+        EXPECT_EQ(bool(CALMFLG_HRS(HOURSLOT, 1)), CALMFLG);
+        EXPECT_EQ(ZIGLEV_HRS(HOURSLOT, 1), ZIGLEV);
+        for (const int k : {1, 40, NGRIDHTS}) {
+            EXPECT_EQ(GPWS_HRS(HOURSLOT, k, 1), GPWS(k));
+            EXPECT_EQ(GPPT_HRS(HOURSLOT, k, 1), GPPT(k));
+        }
+    }
+    EXPECT_FALSE(RUNERR);
+
+    // Each stored hour replayed over another hour's state gives back the
+    // hour's values as read, without a message.
+    const std::size_t before = messages().size();
+    REPLAYHR = true;
+    for (int h = static_cast<int>(seen.size()); h >= 1; --h) {
+        SCOPED_TRACE(h);
+        const Seen& e = seen[static_cast<std::size_t>(h - 1)];
+        HOURSLOT = h;
+        YEARSLOT = 1;
+        MAXD_METEXT();
+        EXPECT_EQ(CALMFLG, e.calm);
+        EXPECT_EQ(MISSFLG, e.miss);
+        EXPECT_EQ(STABFLG, e.stab);
+        EXPECT_EQ(REFWDIR, e.refwdir);
+        EXPECT_EQ(GPWS(40), e.gpws40);
+        EXPECT_EQ(GPTG(20), e.gptg20);
+        // A calm or missing hour is only counted: it is not set up again.
+        if (e.calm || e.miss) continue;
+        EXPECT_EQ(ZI, e.zi);
+        EXPECT_EQ(WSCATNO, e.wscatno);
+        EXPECT_EQ(PGCLASS, e.pgclass);
+    }
+    EXPECT_EQ(messages().size(), before);
+    REPLAYHR = false;
+    HOURSLOT = 21;
+
+    NUMYRS = 1;
+    METEXT();
+    EXPECT_EQ(HOURSLOT, 22);
+    EXPECT_EQ(YEARSLOT, 2);
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(messages().back(), "MX E 482 24 METEXT NYEARS=   1");
+    STARTEND_GIVEN = false;
 }
 
 }  // namespace

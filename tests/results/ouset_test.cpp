@@ -367,5 +367,99 @@ TEST_F(OuPathwayTest, MaxDailyDefaultUnitAndOneValueHeader) {
     EXPECT_EQ(l[7].substr(0, 45), underline + "  ");
 }
 
+// MAXDCONT lines in the design-value modes: the restart and multi-year
+// conflicts, the rank checks, the threshold's rank-range check by mode, the
+// default unit 701 + 2g and a threshold line without a file name.
+struct MaxdcontCase {
+    const char* name;
+    int mode;    // 1 PM2.5, 2 NO2, 3 SO2
+    int nhival;  // ranks asked for by RECTABLE
+    Lines lines;
+    Lines messages;
+    std::function<void()> check;
+};
+
+const std::vector<MaxdcontCase>& maxdcont_cases() {
+    static const std::vector<MaxdcontCase> c = {
+        {"a rank range takes the default unit", 2, 8,
+         {"OU MAXDCONT G2 1 8 a.dat", "OU MAXDCONT G10 2 2 b.dat", "OU MAXDCONT G2 1 1 c.dat"},
+         {"OU W 565 2 OUMAXD MAXDCONT", "OU E 161 3 OUMAXD G2"},
+         [] {
+             EXPECT_TRUE(DO_MAXDCONT);
+             EXPECT_EQ(MAXDCONT_UNIT(2), 705);
+             EXPECT_EQ(MAXDCONT_UNIT(10), 721);
+             EXPECT_EQ(MAXDCONT_RANKS(2, 1), 1);
+             EXPECT_EQ(MAXDCONT_RANKS(2, 2), 8);
+             EXPECT_EQ(MAXDCONT_THRESH(2), 0.0);
+             EXPECT_EQ(IAVPER, 1);
+             EXPECT_EQ(KWCOUNT_OU(16), 3);
+         }},
+        {"rank errors and field counts", 2, 8,
+         {"OU MAXDCONT ALL 3 2 a.dat", "OU MAXDCONT G2 1 9 b.dat", "OU MAXDCONT G3 X 2 c.dat",
+          "OU MAXDCONT G4 1 2", "OU MAXDCONT", "OU MAXDCONT G5 1 2 d.dat 90 9 9", "OU MAXDCONT XX 1 2 e.dat",
+          "OU MAXDCONT G6 1 2 f.dat 30"},
+         {"OU E 272 1 OUMAXD U=  3  L=  2", "OU E 270 2 OUMAXD 8", "OU E 208 3 OUMAXD MAXDCONT",
+          "OU E 201 4 OUMAXD MAXDCONT", "OU E 200 5 OUMAXD MAXDCONT", "OU E 202 6 OUMAXD MAXDCONT",
+          "OU E 203 7 OUMAXD GRPID", "OU E 560 8 OUMAXD MAXDCONT"},
+         [] { EXPECT_TRUE(DO_MAXDCONT); }},
+        {"a threshold line of six fields has no file name", 2, 30,
+         {"OU MAXDCONT G2 1 THRESH 5.0", "OU MAXDCONT G3 1 THRESH 5.0 t.dat 120"},
+         {"OU E 201 1 OUMAXD MAXDCONT", "OU W 565 2 OUMAXD MAXDCONT"},
+         [] {
+             EXPECT_EQ(MAXDCONT_UNIT(2), 0);
+             EXPECT_EQ(MAXDCONT_UNIT(3), 120);
+             EXPECT_EQ(MAXDCONT_THRESH(3), 5.0);
+             EXPECT_EQ(MAXDCONT_RANKS(3, 2), 30);
+         }},
+        {"NO2 threshold with 12 ranks", 2, 12, {"OU MAXDCONT ALL 1 THRESH 1 t.dat"},
+         {"OU E 273 1 OUMAXD Max Rank =12"}, nullptr},
+        {"NO2 threshold with 28 ranks", 2, 28, {"OU MAXDCONT ALL 1 THRESH 1 t.dat"},
+         {"OU W 273 1 OUMAXD Max Rank =28"}, nullptr},
+        {"PM2.5 threshold with 29 ranks", 1, 29, {"OU MAXDCONT ALL 1 THRESH 1 t.dat"}, {}, nullptr},
+        {"SO2 threshold with 8 ranks", 3, 8, {"OU MAXDCONT ALL 1 THRESH 1 t.dat"},
+         {"OU E 273 1 OUMAXD Max Rank = 8"}, nullptr},
+        {"SO2 threshold with 24 ranks", 3, 24, {"OU MAXDCONT ALL 1 THRESH 1 t.dat"},
+         {"OU W 273 1 OUMAXD Max Rank =24"}, nullptr},
+        {"SO2 threshold with 25 ranks", 3, 25, {"OU MAXDCONT ALL 1 THRESH 1 t.dat"}, {}, nullptr},
+        {"not in a design-value mode", 0, 8, {"OU MAXDCONT ALL 1 2 a.dat"},
+         {"OU E 163 1 OUCARD MAXDCONT"}, [] { EXPECT_FALSE(DO_MAXDCONT); }},
+    };
+    return c;
+}
+
+class MaxdcontLines : public OuPathwayTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(MaxdcontLines, SetTheEntryWithTheirMessages) {
+    const MaxdcontCase& c = maxdcont_cases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    PM25_24H = c.mode == 1;
+    NO2_1HR = c.mode == 2;
+    SO2_1HR = c.mode == 3;
+    NHIVAL = c.nhival;
+    for (const auto& l : c.lines) line(l);
+    EXPECT_EQ(messages(), c.messages);
+    if (c.check) c.check();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ou, MaxdcontLines, ::testing::Range<std::size_t>(0, maxdcont_cases().size()));
+
+// MAXDCONT cannot go with a restart file or a multi-year run; the line is
+// refused before its fields are read.
+TEST_F(OuPathwayTest, MaxdcontConflictsWithRestartAndMultiYear) {
+    NO2_1HR = true;
+    NHIVAL = 8;
+    DO_MULTYEAR = DO_SAVEFILE = DO_INITFILE = true;
+    line("OU MAXDCONT ALL 1 2 a.dat");
+    DO_MULTYEAR = false;
+    line("OU MAXDCONT ALL 1 2 a.dat");
+    DO_SAVEFILE = false;
+    line("OU MAXDCONT ALL 1 2 a.dat");
+    EXPECT_EQ(messages(), (Lines{"OU E 153 1 OUMAXD MULTYEAR", "OU E 153 2 OUMAXD SAVEFILE",
+                                 "OU E 153 3 OUMAXD INITFILE"}));
+    EXPECT_TRUE(DO_MAXDCONT);
+    EXPECT_EQ(MAXDCONT_SEL(1), 0);
+    EXPECT_EQ(files(), std::set<std::string>{"korvan.inp"});
+}
+
 }  // namespace
 }  // namespace korvan

@@ -13,9 +13,11 @@ inline Array<double> MXDC_SAVEZELEV;  // (NREC) saved terrain elevation
 inline Array<double> MXDC_SAVEZFLAG;  // (NREC) saved flagpole height
 inline Array<double> MXDC_SAVEZHILL;  // (NREC) saved hill height scale
 inline Array<double, 2> MXDC_CONT;    // (NGRP, NREC) contributions per group and receptor
+inline int MXDC_NUMREC = 0;           // the run's receptor count, kept while NUMREC is 1
+inline bool MXDC_W498 = false;        // the mismatch warning has been given in this run
 
 // Restored by reset_model_state().
 KORVAN_STATE(maxdcont_results, MXDC_SAVEX, MXDC_SAVEY, MXDC_SAVEZELEV, MXDC_SAVEZFLAG,
-             MXDC_SAVEZHILL, MXDC_CONT);
+             MXDC_SAVEZHILL, MXDC_CONT, MXDC_NUMREC, MXDC_W498);
 
 }  // namespace korvan
