@@ -350,15 +350,15 @@ TEST_F(RunSkeletonTest, ScratchFileThatCannotBeCreatedStopsEveryProcess) {
     EXPECT_TRUE(fs::is_empty(dir_ / "ERRMSG001.TMP"));
 }
 
-// Event runs are not built yet: an event runstream must fail, not pass for a
-// successful run that did nothing.
-TEST_F(RunSkeletonTest, EventRunstreamIsRefused) {
+// An event runstream with input errors (an RE line, no EVENTOUT) stops after
+// set-up with the errors listed.
+TEST_F(RunSkeletonTest, EventRunstreamWithInputErrorsStopsAfterSetup) {
     write_input(
         "CO STARTING\n   TITLEONE  Event run\n   MODELOPT  CONC FLAT\n   AVERTIME  1\n"
         "   POLLUTID  OTHER\n   RUNORNOT  RUN\nCO FINISHED\n"
         "SO STARTING\n   LOCATION  STK1  POINT  0.0  0.0\n"
         "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n   SRCGROUP  ALL\nSO FINISHED\n"
-        "ME STARTING\nME FINISHED\n"
+        "ME STARTING\nME FINISHED\nRE STARTING\n"
         "EV STARTING\n   EVENTPER  H001H0101  1  ALL  88010101  1.0\n"
         "   EVENTLOC  H001H0101  XR= 100.0 YR= 100.0 0.0 0.0\nEV FINISHED\n"
         "OU STARTING\nOU FINISHED\n");
@@ -367,7 +367,8 @@ TEST_F(RunSkeletonTest, EventRunstreamIsRefused) {
     EXPECT_NE(r.status, 0);
     const std::vector<std::string> lines = report();
     const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
-    EXPECT_GT(find_line(lines, " EV E100", fatal_list), fatal_list);
+    EXPECT_GT(find_line(lines, " ME E100", fatal_list), fatal_list);
+    EXPECT_GT(find_line(lines, " OU E130", fatal_list), fatal_list);
     EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), fatal_list);
     EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
 }
