@@ -433,7 +433,4 @@ void EV_SETUP() {
     DISTLIMIT = (FASTAREA || FASTALL) ? 80000.0 : 1.0E20;
 }
 
-// The event loop is not built yet: nothing is computed.
-void EVLOOP() {}
-
 }  // namespace korvan
