@@ -69,6 +69,40 @@ ListReader& profile_reader() {
     return r;
 }
 
+std::string key10(int key) {
+    return fmt("(I10.10)", key).front();
+}
+
+// A background or ozone value of 900 or more, or below 0, is missing.
+bool missing_hourly(double v) {
+    return v >= 900.0 || v < 0.0;
+}
+
+double ozone_to_ugm3(double v) {
+    if (text_eq(O3UNITS, "PPB")) return v * 1.96;
+    if (text_eq(O3UNITS, "PPM")) return v * 1960.0;
+    return v;
+}
+
+// The ozone of hour h kept by hour of day, and raised to the floor of a
+// stable hour: the largest kept value (at most 78.4), fully below a
+// Monin-Obukhov length of 50 m and down to none at 250 m.
+double ozone_floor(double v, int h) {
+    O3PAST24(h) = v;
+    if (!STABFLG_HRS(h, 1)) return v;
+    double largest = O3PAST24(1);
+    for (int k = 2; k <= 24; ++k) largest = std::max(largest, O3PAST24(k));
+    const double m = std::min(78.4, largest);
+    const double l = MOLEN_HRS(h, 1);
+    double f = 0.0;
+    if (l > 0.0 && l <= 50.0) {
+        f = m;
+    } else if (l <= 250.0) {
+        f = m * (250.0 - l) / 200.0;
+    }
+    return std::max(v, f);
+}
+
 enum class Step { Go, Stop };
 
 // The end of a file or a date problem: the keys are those of the last record.
@@ -240,8 +274,141 @@ void MEREAD() {
     SET_DATES();
 }
 
-void EV_HRQREAD() {}
-void BGREAD() {}
-void O3READ(bool) {}
+void EV_HRQREAD() {
+    constexpr std::string_view MODNAM = "EV_HRQREAD";
+    const bool kept = EOFHIT;
+    EOFHIT = false;
+    for (int h = 1; h <= 24; ++h) {
+        ++HQLINE;
+        for (int s = 1; s <= NUMSRC; ++s) {
+            if (!text_eq(QFLAG(s), "HOURLY")) continue;
+            HRQREAD(s);
+            // A file that ends inside the day leaves no values for its
+            // remaining hours: an error, as in a normal run.
+            if (EOFHIT) {
+                ERRHDL(PWAY, MODNAM, "E", "580", "HOUREMIS");
+                RUNERR = true;
+                EOFHIT = kept;
+                return;
+            }
+            if (h == 24 && HRQDATE != KURDAT4) {
+                ERRHDL(PWAY, MODNAM, "E", "455", key10(KURDAT4));
+                RUNERR = true;
+                EOFHIT = kept;
+                return;
+            }
+            DAYHRQ(s, h) = HRQEM;
+            const std::string_view type = rtrim(std::string_view(SRCTYP(s)));
+            if (type.substr(0, 5) == "POINT") {
+                DAYHRTS(s, h) = HRTS;
+                DAYHRVS(s, h) = HRVS;
+            } else if (type == "VOLUME" && HRQPARM(s)) {
+                DAYHRHS(s, h) = HRHS;
+                DAYHRSY(s, h) = HRSY;
+                DAYHRSZ(s, h) = HRSZ;
+            } else if ((type.substr(0, 4) == "AREA" || type == "LINE") && HRQPARM(s)) {
+                DAYHRHS(s, h) = HRHS;
+                DAYHRSZ(s, h) = HRSZ;
+            } else if (type == "OPENPIT") {
+                DAYHRTS(s, h) = HRTS;
+            }
+        }
+    }
+    EOFHIT = kept;
+}
+
+void BGREAD() {
+    constexpr std::string_view MODNAM = "BGREAD";
+    int last = 0;  // date key of the last record read
+    for (int h = 1; h <= 24; ++h) {
+        IHOUR = h;
+        double table = 0.0;
+        if (NBGVAL > 0) BGVAL(table);
+        if (!BGHRLY) {
+            if (NBGVAL > 0) DAYHRBG(h) = table;
+            continue;
+        }
+        if (EOFHIT) break;
+        int year = 0, month = 0, day = 0, hour = 0;
+        double value = 0.0;
+        const HourlyRecord got =
+            read_hourly_record(UNIT_BKGRND, BGFMT, year, month, day, hour, value);
+        // A file that ends inside the day fails the date check below.
+        if (got == HourlyRecord::End) break;
+        if (got == HourlyRecord::Error) {
+            ERRHDL(PWAY, MODNAM, "E", "510", "BACKGRND");
+            RUNERR = true;
+            return;
+        }
+        last = hourly_date_key(year, month, day, hour);
+        if (missing_hourly(value)) {
+            if (NBGVAL == 0) {
+                ERRHDL(PWAY, MODNAM, "E", "452", key10(last));
+                RUNERR = true;
+                return;
+            }
+            ERRHDL(PWAY, MODNAM, "W", "453", key10(last));
+            BGSUBHR = true;
+            DAYHRBG(h) = table;
+        } else {
+            BGSUBHR = false;
+            DAYHRBG(h) = background_to_ugm3(value);
+        }
+    }
+    if (BGHRLY && last != KURDAT4) {
+        ERRHDL(PWAY, MODNAM, "E", "454", key10(last));
+        RUNERR = true;
+    }
+}
+
+void O3READ(bool first) {
+    constexpr std::string_view MODNAM = "O3READ";
+    if (first) O3PAST24.fill(78.4);
+    int last = 0;  // date key of the last record read
+    for (int h = 1; h <= 24; ++h) {
+        IHOUR = h;
+        DAYO3MISS(h) = false;
+        if (!O3FILEON) {
+            if (USEO3VAL) {
+                OZONVALS(DAYHRO3(h));
+            } else {
+                DAYHRO3(h) = O3BACK;
+            }
+            continue;
+        }
+        int year = 0, month = 0, day = 0, hour = 0;
+        double value = 0.0;
+        const HourlyRecord got = read_hourly_record(UNIT_OZONE, O3FMT, year, month, day, hour, value);
+        // A file that ends inside the day leaves no ozone for its remaining
+        // hours: an error, as in a normal run.
+        if (got == HourlyRecord::End) {
+            ERRHDL(PWAY, MODNAM, "E", "457", key10(last));
+            RUNERR = true;
+            return;
+        }
+        if (got == HourlyRecord::Error) {
+            ERRHDL(PWAY, MODNAM, "E", "510", "OZONEFIL");
+            RUNERR = true;
+            return;
+        }
+        last = hourly_date_key(year, month, day, hour);
+        if (USEO3VAL) OZONVALS(O3BACK);
+        if (missing_hourly(value)) {
+            if (O3BACK >= 0.0) {
+                DAYHRO3(h) = O3BACK;
+                ERRHDL(PWAY, MODNAM, "I", "458", key10(last));
+            } else {
+                DAYO3MISS(h) = true;
+                ERRHDL(PWAY, MODNAM, "I", "459", key10(KURDAT4));
+            }
+            continue;
+        }
+        DAYHRO3(h) = ozone_floor(ozone_to_ugm3(value), h);
+    }
+    if (O3FILEON && last != KURDAT4) {
+        ERRHDL(PWAY, MODNAM, "E", "457", key10(last));
+        RUNERR = true;
+    }
+}
 
 }  // namespace korvan
