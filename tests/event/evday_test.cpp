@@ -179,3 +179,91 @@ TEST_F(EvHourlyEmissionTest, FileEndingInsideTheDay) {
 
 }  // namespace
 }  // namespace korvan
+
+namespace korvan {
+namespace {
+
+// The day reader of the surface and profile files, on the first day of the
+// main-road meteorology.
+class MeReadTest : public testing::MessageFileTest {
+  protected:
+    void SetUp() override {
+        MessageFileTest::SetUp();
+        CENTURY = 19;
+        YRPIVOT = 50;
+        for (auto* a : {&HEATFLX_HRS, &REFWSPD_HRS, &REFWSHT_HRS, &TA_HRS, &REFTAHT_HRS,
+                        &REFWDIR_HRS, &FRICVEL_HRS, &CONVVEL_HRS, &ZICNV_HRS, &ZIMCH_HRS,
+                        &MOLEN_HRS, &PTGRADZI_HRS, &ROUGHLEN_HRS, &BOWEN_HRS, &ALBEDO_HRS})
+            a->allocate(24, 1);
+        for (auto* a : {&CONVFLG_HRS, &STABFLG_HRS}) a->allocate(24, 1);
+        NPRFLEV_HRS.allocate(24, 1);
+        NPTGLEV_HRS.allocate(24, 1);
+        PLEVTOP_HRS.allocate(24, NPRFLEVS, 1);
+        for (auto* a : {&PLEVHT_HRS, &PLEVWD_HRS, &PLEVWS_HRS, &PLEVTT_HRS, &PLEVSTH_HRS,
+                        &PLEVSW_HRS, &PLEVSV_HRS, &PLEVPTG_HRS, &PLEVPTGZ_HRS})
+            a->allocate(24, NPRFLEVS, 1);
+    }
+    void TearDown() override {
+        unit(UNIT_SURF).close();
+        unit(UNIT_PROF).close();
+        MessageFileTest::TearDown();
+    }
+    // The records of the main-road files for the given hours of 30 January.
+    void met(const std::vector<int>& hours) {
+        const std::string data = std::string(KORVAN_TEST_DATA) + "/e2e/data/road.";
+        const Lines sfc = testing::file_lines(data + "sfc");
+        const Lines pfl = testing::file_lines(data + "pfl");
+        const std::string s = temp_path("sfc");
+        const std::string p = temp_path("pfl");
+        {
+            std::ofstream fs(s);
+            std::ofstream fp(p);
+            for (int h : hours) {
+                fs << sfc[static_cast<std::size_t>(h)] << "\n";
+                fp << pfl[static_cast<std::size_t>(h - 1)] << "\n";
+            }
+        }
+        ASSERT_TRUE(unit(UNIT_SURF).open(s, OpenMode::Old));
+        ASSERT_TRUE(unit(UNIT_PROF).open(p, OpenMode::Old));
+    }
+    Lines messages() {
+        Lines m;
+        for (const auto& r : records()) m.push_back(testing::brief(r));
+        return m;
+    }
+};
+
+TEST_F(MeReadTest, DataBeginningAtHourThree) {
+    std::vector<int> hours;
+    for (int h = 3; h <= 24; ++h) hours.push_back(h);
+    met(hours);
+    HEATFLX_HRS(1, 1) = 77.0;
+    MEREAD();
+    EXPECT_EQ(messages(), (Lines{"MX W 489 0 MEREAD 130 1", "MX W 489 0 MEREAD 130 2"}));
+    EXPECT_EQ(HEATFLX_HRS(1, 1), 77.0);  // kept
+    EXPECT_EQ(HEATFLX_HRS(3, 1), -13.0);
+    EXPECT_EQ(NPRFLEV_HRS(24, 1), 1);
+    EXPECT_EQ(PLEVHT_HRS(24, 1, 1), 10.0);
+    EXPECT_EQ(KURDAT4, 2024013024);
+    EXPECT_EQ(JDAY, 30);
+    EXPECT_FALSE(RUNERR);
+    EXPECT_FALSE(EOFHIT);
+}
+
+TEST_F(MeReadTest, RepeatedRecordAndEndOfData) {
+    met({1, 2, 2, 3});
+    MEREAD();
+    EXPECT_EQ(messages(), Lines{"MX E 490 0 MEREAD 130 2"});
+    EXPECT_TRUE(RUNERR);
+
+    TearDown();
+    SetUp();
+    met({1, 2, 3});
+    MEREAD();
+    EXPECT_TRUE(EOFHIT);
+    EXPECT_FALSE(RUNERR);
+    EXPECT_EQ(KURDAT4, 2024013003);
+}
+
+}  // namespace
+}  // namespace korvan
