@@ -7,6 +7,7 @@
 
 #include "calc/calc.h"
 #include "common/text.h"
+#include "event/evoutput.h"
 #include "main/messages.h"
 #include "main/modules.h"
 #include "results/calcave.h"
@@ -171,11 +172,11 @@ void XYDIST(int IRECV) {
 }
 
 void HANDOFF() {
-    // Event runs sum through the event loop's own summing, not built yet.
-    if (EVENTRUN) internal_error("HANDOFF", "no event summing for a receptor's value");
     if ((PVMRM || OLM) && !O3GAP) {
         const int row = RECLOCAL(IREC);
         for (int t = 1; t <= NUMOTYP; ++t) CHI(row, ISRC, t) = HRVAL(t);
+    } else if (EVENTRUN) {
+        EV_SUMVAL();
     } else {
         SUMVAL();
     }

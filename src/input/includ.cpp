@@ -9,6 +9,7 @@
 
 #include "common/text.h"
 #include "common/units.h"
+#include "event/evset.h"
 #include "input/reset.h"
 #include "input/setup.h"
 #include "input/soset.h"
@@ -50,8 +51,7 @@ void dispatch(std::string_view pathway) {
     } else if (text_eq(pathway, "RE")) {
         RECARD();
     } else {
-        // EV lines have no handler yet: refused, like an event runstream.
-        ERRHDL(PWAY, MODNAM, "E", "100", PWAY);
+        EVCARD();
     }
 }
 

@@ -343,7 +343,8 @@ Statement result_statement_15() {
     for (auto* a : {&PLEVHT_HRS, &PLEVWD_HRS, &PLEVWS_HRS, &PLEVTT_HRS, &PLEVSTH_HRS, &PLEVSW_HRS,
                     &PLEVSV_HRS, &PLEVPTG_HRS, &PLEVPTGZ_HRS})
         s(*a, 24, NPRFLEVS, 1);
-    s(EVSRCSUM, NSRC)(EVHRSRC, 24, NSRC)(EVHRSUM, 24)(EVHRBACK, 24);
+    s(EV_SRCVAL, NSRC)(EV_HRSRCVAL, 24, NSRC)(EV_HRGRPVAL, 24)(EV_HRBGVAL, 24);
+    s(DAYHRBG, 24)(DAYHRO3, 24)(DAYO3MISS, 24);
     return s;
 }
 

@@ -82,7 +82,9 @@ struct Workers {
 };
 
 Workers computing_processes() {
-    const bool dispatch = rootDispatcher && PROCCOUNT > 1;
+    // The receptor of an event is computed by the root, whose report is the
+    // one kept: event values are not exchanged.
+    const bool dispatch = rootDispatcher && PROCCOUNT > 1 && !EVENTRUN;
     Workers w;
     w.count = std::max(dispatch ? PROCCOUNT - 1 : PROCCOUNT, 1);
     w.first_rank = dispatch ? 1 : 0;

@@ -22,5 +22,7 @@ void SHOUT();
 void RANKFL();
 // Makes the event file from the event runstream scratch file (root).
 void EVEFIL();
+// Appends the MAXIFILE threshold events to the event file (root).
+void MXEVNT();
 
 }  // namespace korvan

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -351,15 +352,15 @@ TEST_F(RunSkeletonTest, ScratchFileThatCannotBeCreatedStopsEveryProcess) {
     EXPECT_TRUE(fs::is_empty(dir_ / "ERRMSG001.TMP"));
 }
 
-// Event runs are not built yet: an event runstream must fail, not pass for a
-// successful run that did nothing.
-TEST_F(RunSkeletonTest, EventRunstreamIsRefused) {
+// An event runstream with input errors (an RE line, no EVENTOUT) stops after
+// set-up with the errors listed.
+TEST_F(RunSkeletonTest, EventRunstreamWithInputErrorsStopsAfterSetup) {
     write_input(
         "CO STARTING\n   TITLEONE  Event run\n   MODELOPT  CONC FLAT\n   AVERTIME  1\n"
         "   POLLUTID  OTHER\n   RUNORNOT  RUN\nCO FINISHED\n"
         "SO STARTING\n   LOCATION  STK1  POINT  0.0  0.0\n"
         "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0\n   SRCGROUP  ALL\nSO FINISHED\n"
-        "ME STARTING\nME FINISHED\n"
+        "ME STARTING\nME FINISHED\nRE STARTING\n"
         "EV STARTING\n   EVENTPER  H001H0101  1  ALL  88010101  1.0\n"
         "   EVENTLOC  H001H0101  XR= 100.0 YR= 100.0 0.0 0.0\nEV FINISHED\n"
         "OU STARTING\nOU FINISHED\n");
@@ -368,7 +369,8 @@ TEST_F(RunSkeletonTest, EventRunstreamIsRefused) {
     EXPECT_NE(r.status, 0);
     const std::vector<std::string> lines = report();
     const int fatal_list = find_line(lines, "******** FATAL ERROR MESSAGES ********");
-    EXPECT_GT(find_line(lines, " EV E100", fatal_list), fatal_list);
+    EXPECT_GT(find_line(lines, " ME E100", fatal_list), fatal_list);
+    EXPECT_GT(find_line(lines, " OU E130", fatal_list), fatal_list);
     EXPECT_GT(find_line(lines, "*** SETUP Finishes UN-successfully ***"), fatal_list);
     EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
 }
@@ -1424,6 +1426,289 @@ TEST_F(RunSkeletonTest, TwoYearNo2DesignValues) {
     const std::vector<std::string> lines = report();
     EXPECT_GT(find_line(lines, " MX E482"), 0);
     EXPECT_GT(find_line(lines, "*** KORVAN Finishes UN-successfully ***"), 0);
+}
+
+// ---- Event runs ---------------------------------------------------------------
+
+// A normal run that writes an event file: two sources, two groups, 24-hour
+// ranks 1 and 2 and the 1-hour values of group ALL above a threshold; every
+// line starts `indent` columns to the right.
+std::string event_source_runstream(const std::string& indent) {
+    const std::vector<std::string> lines = {
+        "CO STARTING",
+        "   TITLEONE  Event source run",
+        "   MODELOPT  CONC FLAT",
+        "   AVERTIME  1 24",
+        "   POLLUTID  OTHER",
+        "   RUNORNOT  RUN",
+        "   EVENTFIL  events.inp SOCONT",
+        "CO FINISHED",
+        "SO STARTING",
+        "   LOCATION  STK1  POINT  0.0  0.0",
+        "   LOCATION  STK2  POINT  50.0  -20.0",
+        "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0",
+        "   SRCPARAM  STK2  2.0  20.0  350.0  8.0  1.5",
+        "   SRCGROUP  ALL",
+        "   SRCGROUP  G2 STK2",
+        "SO FINISHED",
+        "RE STARTING",
+        "   GRIDCART  CAR1 STA",
+        "             XYINC -100.0 3 100.0 -100.0 2 100.0",
+        "   GRIDCART  CAR1 END",
+        "RE FINISHED",
+        "ME STARTING",
+        "   SURFFILE  met.sfc",
+        "   PROFFILE  met.pfl",
+        "   SURFDATA  22222  2024",
+        "   UAIRDATA  11111  2024",
+        "   PROFBASE  0.0",
+        "ME FINISHED",
+        "OU STARTING",
+        "   RECTABLE  24  FIRST SECOND",
+        "   MAXIFILE  1  ALL  0.1  max1.dat",
+        "OU FINISHED",
+    };
+    std::string text;
+    for (const auto& l : lines) text += indent + l + "\n";
+    return text;
+}
+
+struct EventLine {
+    std::string name, group, date;
+    int period = 0;
+    std::string value;  // as written, F17.5
+};
+
+// The EVENTPER lines of an event file whose keyword starts in column `col`.
+std::vector<EventLine> event_lines(const std::vector<std::string>& file, std::size_t col) {
+    std::vector<EventLine> ev;
+    const std::size_t o = col - 4;
+    for (const auto& l : file) {
+        if (l.size() < o + 65 || l.compare(o, 11, "   EVENTPER") != 0) continue;
+        ev.push_back({l.substr(o + 12, 10), l.substr(o + 28, 8), l.substr(o + 39, 8),
+                      std::stoi(l.substr(o + 23, 3)), l.substr(o + 48, 17)});
+    }
+    return ev;
+}
+
+// One event of an event report.
+struct EventReport {
+    std::string name;
+    double group = 0.0;
+    std::vector<double> entries;                  // SOCONT entries, or the DETAIL AVE line
+    std::vector<std::vector<double>> hours;       // DETAIL hour lines, group column first
+};
+
+std::vector<EventReport> event_reports(const std::vector<std::string>& lines) {
+    std::vector<EventReport> out;
+    const std::string title = "*** SOURCE CONTRIBUTIONS FOR EVENT: ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t t = lines[i].find(title);
+        if (t == std::string::npos) continue;
+        EventReport r;
+        r.name = lines[i].substr(t + title.size(), 10);
+        std::size_t j = i + 1;
+        bool entries = false;
+        for (; j < lines.size() && (lines[j].empty() || lines[j][0] != '\f'); ++j) {
+            const std::string& l = lines[j];
+            if (l.find("*** GROUP VALUE =") != std::string::npos) {
+                r.group = std::stod(l.substr(l.find('=') + 1));
+            } else if (l.find(" -------------") == 0) {
+                entries = true;
+            } else if (entries && !l.empty()) {
+                for (std::size_t k = 0; k + 30 <= l.size() + 0; k += 41)
+                    r.entries.push_back(std::stod(l.substr(k + 17, 13)));
+            } else if (l.size() > 4 && (std::isdigit(static_cast<unsigned char>(l[2])) != 0) &&
+                       l[3] == ' ' && l.find("MET") == std::string::npos &&
+                       l.substr(0, 14) != std::string(14, ' ')) {
+                std::istringstream in(l);
+                int h = 0;
+                in >> h;
+                std::vector<double> v;
+                for (double x; in >> x;) v.push_back(x);
+                r.hours.push_back(v);
+            } else if (l.find(" AVE ") == 0) {
+                std::istringstream in(l.substr(4));
+                for (double x; in >> x;) r.entries.push_back(x);
+            }
+        }
+        out.push_back(r);
+        i = j - 1;
+    }
+    return out;
+}
+
+// The event file of a normal run, line by line, and the event run made of it:
+// each event's group value is its EVENTPER value and the sum of its
+// contributions; the DETAIL hours average to the AVE line; one report on 1 and
+// 3 processes, with or without a dispatching root; the runstream in column 1
+// or 4.
+TEST_F(RunSkeletonTest, EventFileAndItsEventRun) {
+    for (const std::string indent : {"", "   "}) {
+        SCOPED_TRACE("indent " + std::to_string(indent.size()));
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(event_source_runstream(indent));
+        ASSERT_EQ(run().status, 0);
+        const std::vector<std::string> normal = report();
+        const std::vector<std::string> file = read_lines(dir_ / "events.inp");
+
+        // The copied CO, SO and ME lines (no EVENTFIL, no RE, no OU), the
+        // events, the OU section.
+        const std::vector<std::string> head = {
+            "CO STARTING", "   TITLEONE  Event source run", "   MODELOPT  CONC FLAT",
+            "   AVERTIME  1 24", "   POLLUTID  OTHER", "   RUNORNOT  RUN", "CO FINISHED", "",
+            "SO STARTING", "   LOCATION  STK1  POINT  0.0  0.0",
+            "   LOCATION  STK2  POINT  50.0  -20.0",
+            "   SRCPARAM  STK1  1.0  30.0  400.0  10.0  2.0",
+            "   SRCPARAM  STK2  2.0  20.0  350.0  8.0  1.5", "   SRCGROUP  ALL",
+            "   SRCGROUP  G2 STK2", "SO FINISHED", "", "ME STARTING", "   SURFFILE  met.sfc",
+            "   PROFFILE  met.pfl", "   SURFDATA  22222  2024", "   UAIRDATA  11111  2024",
+            "   PROFBASE  0.0", "ME FINISHED", "", "EV STARTING"};
+        ASSERT_GT(file.size(), head.size() + 5);
+        for (std::size_t i = 0; i < head.size(); ++i)
+            EXPECT_EQ(file[i], head[i].empty() ? "" : indent + head[i]) << i;
+        const std::vector<std::string> tail = {"EV FINISHED", "", "OU STARTING",
+                                               "   EVENTOUT  SOCONT", "OU FINISHED"};
+        for (std::size_t i = 0; i < tail.size(); ++i)
+            EXPECT_EQ(file[file.size() - tail.size() + i], tail[i].empty() ? "" : indent + tail[i]);
+
+        const std::size_t col = indent.size() + 4;
+        const std::vector<EventLine> ev = event_lines(file, col);
+        std::vector<std::string> maxi;
+        for (const auto& l : read_lines(dir_ / "max1.dat"))
+            if (!l.empty() && l[0] != '*') maxi.push_back(l);
+        ASSERT_EQ(maxi.size(), 28u);
+        ASSERT_EQ(ev.size(), 4 + maxi.size());
+        const char* names[] = {"H001H24001", "H002H24001", "H001H24002", "H002H24002"};
+        const char* rank_text[] = {"1ST HIGH VALUE IS", "2ND HIGH VALUE IS"};
+        for (int k = 0; k < 4; ++k) {
+            const EventLine& e = ev[static_cast<std::size_t>(k)];
+            EXPECT_EQ(e.name, names[k]);
+            EXPECT_EQ(e.period, 24);
+            EXPECT_EQ(e.group, k < 2 ? "ALL     " : "G2      ");
+            // The value and date of the rank's summary line of the report.
+            const int g = find_line(normal, k < 2 ? "ALL      HIGH   1ST" : "G2       HIGH   1ST");
+            ASSERT_GT(g, 0);
+            const std::string& l = normal[static_cast<std::size_t>(g + k % 2)];
+            const std::size_t p = l.find(rank_text[k % 2]);
+            ASSERT_NE(p, std::string::npos);
+            EXPECT_NEAR(std::stod(e.value), std::stod(l.substr(p + 17, 14)), 1e-9);
+            EXPECT_EQ(e.date, l.substr(l.find(" ON ") + 4, 8));
+        }
+        for (std::size_t k = 0; k < maxi.size(); ++k) {
+            const EventLine& e = ev[4 + k];
+            EXPECT_EQ(e.name, "TH01" + std::string(5 - std::to_string(k + 1).size(), '0') +
+                                  "0" + std::to_string(k + 1));
+            EXPECT_EQ(e.date, maxi[k].substr(14, 8));
+            EXPECT_NEAR(std::stod(e.value), std::stod(maxi[k].substr(78)), 1e-9);
+        }
+
+        // The event run, in a fresh directory with the meteorology only.
+        const std::string events_text = read_text(dir_ / "events.inp");
+        std::string single;
+        for (const auto& extra : std::vector<std::vector<std::string>>{
+                 {}, {"3"}, {"3", "rootDispatcher"}}) {
+            SCOPED_TRACE(extra.size());
+            for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+            write_met_files();
+            std::ofstream(dir_ / "korvan.inp") << events_text;
+            const RunResult r =
+                extra.empty() ? run() : run_mpi(3, {extra.begin() + 1, extra.end()});
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_EQ(r.status, 0);
+            EXPECT_EQ(files(), (std::set<std::string>{"korvan.inp", "korvan.out"}));
+            const std::string text = masked(read_text(dir_ / "korvan.out"));
+            if (extra.empty()) {
+                single = text;
+                const std::vector<EventReport> reps = event_reports(report());
+                ASSERT_EQ(reps.size(), ev.size());
+                for (const EventLine& e : ev) {
+                    SCOPED_TRACE(e.name);
+                    const auto it = std::find_if(reps.begin(), reps.end(),
+                                                 [&](const EventReport& x) { return x.name == e.name; });
+                    ASSERT_NE(it, reps.end());
+                    EXPECT_NEAR(it->group, std::stod(e.value), 0.6e-5);
+                    double sum = 0.0;
+                    for (const double v : it->entries) sum += v;
+                    EXPECT_EQ(it->entries.size(), e.group == "ALL     " ? 2u : 1u);
+                    EXPECT_NEAR(sum, it->group, 1.1e-5);
+                }
+            } else {
+                EXPECT_EQ(text, single);
+            }
+        }
+    }
+}
+
+// The DETAIL report of an event run: each hour's group value is the sum of
+// its sources, and the AVE line the hours' sum over the event's divisor.
+TEST_F(RunSkeletonTest, EventRunDetailReport) {
+    write_input(event_source_runstream(""));
+    ASSERT_EQ(run().status, 0);
+    std::string text = read_text(dir_ / "events.inp");
+    text.replace(text.find("EVENTOUT  SOCONT"), 16, "EVENTOUT  DETAIL");
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    write_met_files();
+    std::ofstream(dir_ / "korvan.inp") << text;
+    ASSERT_EQ(run().status, 0);
+    const std::vector<EventReport> reps = event_reports(report());
+    ASSERT_EQ(reps.size(), 32u);
+    for (const EventReport& r : reps) {
+        SCOPED_TRACE(r.name);
+        const bool day = r.name[0] == 'H';
+        ASSERT_EQ(r.hours.size(), day ? 24u : 1u);
+        const std::size_t cols = r.name.substr(7) == "001" || !day ? 3u : 2u;
+        ASSERT_EQ(r.entries.size(), cols);
+        std::vector<double> sums(cols, 0.0);
+        for (const auto& h : r.hours) {
+            ASSERT_EQ(h.size(), cols);
+            for (std::size_t c = 0; c < cols; ++c) sums[c] += h[c];
+        }
+        if (!day) {
+            for (std::size_t c = 0; c < cols; ++c) EXPECT_EQ(sums[c], r.entries[c]);
+        } else {
+            // 24 hours, of them at most 6 calm or missing: one divisor for
+            // every column, an integer from 18 to 24.
+            ASSERT_GT(r.entries[0], 0.0);
+            const double d = sums[0] / r.entries[0];
+            EXPECT_NEAR(d, std::round(d), 0.01);
+            EXPECT_GE(std::round(d), 18.0);
+            EXPECT_LE(std::round(d), 24.0);
+            for (std::size_t c = 1; c < cols; ++c) {
+                if (r.entries[c] > 0.001) {
+                    EXPECT_NEAR(sums[c] / r.entries[c], std::round(d), 0.01);
+                }
+            }
+        }
+        for (const auto& h : r.hours) {
+            double s = 0.0;
+            for (std::size_t c = 1; c < h.size(); ++c) s += h[c];
+            EXPECT_NEAR(h[0], s, 1.1e-5);
+        }
+    }
+}
+
+// An event on a day the meteorology does not hold is not computed and gets no
+// report; the others are reported as usual.
+TEST_F(RunSkeletonTest, EventOnADayWithoutMeteorology) {
+    write_input(event_source_runstream(""));
+    ASSERT_EQ(run().status, 0);
+    std::string text = read_text(dir_ / "events.inp");
+    const std::size_t at = text.find("EV FINISHED");
+    text.insert(at,
+                "   EVENTPER LATE        24  ALL        24020524           1.00000\n"
+                "   EVENTLOC LATE       XR=      100.000000 YR=        0.000000     0.0000     "
+                "0.0000     0.0000\n");
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    write_met_files();
+    std::ofstream(dir_ / "korvan.inp") << text;
+    const RunResult r = run();
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    const std::vector<EventReport> reps = event_reports(report());
+    EXPECT_EQ(reps.size(), 32u);
+    for (const auto& rep : reps) EXPECT_NE(rep.name, "LATE      ");
+    EXPECT_GT(find_line(report(), "*** KORVAN Finishes Successfully ***"), 0);
 }
 
 // A 1-hour NO2 run of three sources in groups A, B and ALL over five

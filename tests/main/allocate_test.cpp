@@ -275,7 +275,7 @@ TEST_F(Allocation, EventRunResultArrays) {
     EXPECT_EQ(HEATFLX_HRS.extent(2), 1);
     EXPECT_EQ(QS_HRS.extent(3), 3);
     EXPECT_EQ(PLEVHT_HRS.extent(2), 50);
-    EXPECT_EQ(EVHRSRC.extent(2), 3);
+    EXPECT_EQ(EV_HRSRCVAL.extent(2), 3);
     EXPECT_TRUE(EVALARC[1].allocated());
     EXPECT_FALSE(AVEVAL.allocated());
     EXPECT_FALSE(GPWD_HRS.allocated());

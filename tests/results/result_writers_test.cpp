@@ -561,5 +561,123 @@ INSTANTIATE_TEST_SUITE_P(
                       FullCase{"OU RANKFILE 24 2 /dev/full 63", "OU RANKFILE MONTH 2 next.dat",
                                RANKFL, "OU E 520 2 RANKFL RNKFL063"}));
 
+// ---- Event file -------------------------------------------------------------
+
+class EventFileTest : public ResultWritersTest {
+  protected:
+    void SetUp() override {
+        ResultWritersTest::SetUp();
+        ASSERT_TRUE(unit(UNIT_EVTMP).open("EVENT.TMP", OpenMode::Replace));
+        ASSERT_TRUE(unit(UNIT_EVFILE).open("ev.inp", OpenMode::Replace));
+        DO_EVENTFIL = true;
+        EVENTDETAIL = "SOCONT";
+    }
+    void TearDown() override {
+        unit(UNIT_EVTMP).close(true);
+        unit(UNIT_EVFILE).close();
+        ResultWritersTest::TearDown();
+    }
+    static void tmp(const Lines& lines) {
+        for (const auto& l : lines) unit(UNIT_EVTMP).write(l);
+    }
+};
+
+// The scratch runstream of a run: copied lines, then an event section with a
+// kept event, a MONTH event, an event without a value and an unreadable one.
+const Lines kScratch = {
+    "CO STARTING",
+    "   TITLEONE  A test   ",
+    "CO FINISHED",
+    " ",
+    "EV STARTING",
+    "   EVENTPER H001H24001  24  ALL        26010224           2.50000",
+    "   EVENTLOC H001H24001 XR=      100.000000 YR=      -50.000000    10.5000    20.2500     1.5000",
+    "   EVENTPER H001H72002 720  G2         26013124           3.00000",
+    "   EVENTLOC H001H72002 XR=        0.000000 YR=        0.000000     0.0000     0.0000     0.0000",
+    "   EVENTPER H002H24002  24  G2         26010224           0.00000",
+    "   EVENTLOC H002H24002 XR=        0.000000 YR=        0.000000     0.0000     0.0000     0.0000",
+    "   EVENTPER H001H24002  24  G2         26010224     ***********",
+    "   EVENTLOC H001H24002 XR=      200.000000 YR=     -100.000000    10.5000    20.2500     1.5000",
+    "EV FINISHED",
+};
+
+TEST_F(EventFileTest, FiltersTheEventsAndAddsThresholdEventsAndTheOuSection) {
+    line("OU MAXIFILE 1 ALL 2.0 m1.dat");
+    line("OU MAXIFILE 24 G2 0.0 m24.dat");
+    for (int r = 1; r <= 3; ++r) AVEVAL(r, 1, 1, 1) = r;
+    period_end(1, 26010101, true);  // receptors 2 and 3 reach the threshold
+    AVEVAL(3, 1, 1, 1) = 0.0;
+    period_end(1, 26010102, true);  // receptor 2
+    AVEVAL(1, 2, 2, 1) = 7.25;
+    IAVPER = 2;
+    KURDAT = 26010124;
+    MAXFIL();  // G2, 24 hours: every receptor
+    tmp(kScratch);
+    EVEFIL();
+    const Lines want = {
+        "CO STARTING",
+        "   TITLEONE  A test",
+        "CO FINISHED",
+        "",
+        "EV STARTING",
+        kScratch[5],
+        kScratch[6],
+        kScratch[11],
+        kScratch[12],
+        "   EVENTPER TH01000001   1  ALL        26010101           2.00000",
+        "   EVENTLOC TH01000001 XR=      200.000000 YR=     -100.000000    10.5000    20.2500     1.5000",
+        "   EVENTPER TH01000002   1  ALL        26010101           3.00000",
+        "   EVENTLOC TH01000002 XR=      300.000000 YR=     -150.000000    10.5000    20.2500     1.5000",
+        "   EVENTPER TH01000003   1  ALL        26010102           2.00000",
+        "   EVENTLOC TH01000003 XR=      200.000000 YR=     -100.000000    10.5000    20.2500     1.5000",
+        "   EVENTPER TH24000001  24  G2         26010124           7.25000",
+        "   EVENTLOC TH24000001 XR=      100.000000 YR=      -50.000000    10.5000    20.2500     1.5000",
+        "   EVENTPER TH24000002  24  G2         26010124           0.00000",
+        "   EVENTLOC TH24000002 XR=      200.000000 YR=     -100.000000    10.5000    20.2500     1.5000",
+        "   EVENTPER TH24000003  24  G2         26010124           0.00000",
+        "   EVENTLOC TH24000003 XR=      300.000000 YR=     -150.000000    10.5000    20.2500     1.5000",
+        "EV FINISHED",
+        "",
+        "OU STARTING",
+        "   EVENTOUT  SOCONT",
+        "OU FINISHED",
+    };
+    EXPECT_EQ(testing::file_lines("ev.inp"), want);
+    EXPECT_FALSE(unit(UNIT_EVFILE).is_open());
+    EXPECT_EQ(messages(), Lines{"OU W 570 2 EVEFIL H001H240"});
+}
+
+// With the runstream starting in column 4 every EV and OU line, and every
+// event keyword, moves right by 3; copied lines stay as they were.
+TEST_F(EventFileTest, StartColumnFourShiftsTheEventAndOuLines) {
+    LOCB_START = 4;
+    DO_MAXIFILE = false;
+    tmp({"   CO STARTING", "EV STARTING", kScratch[5], kScratch[6], "EV FINISHED"});
+    EVEFIL();
+    const Lines want = {"   CO STARTING",
+                        "   EV STARTING",
+                        "   " + kScratch[5],
+                        "   " + kScratch[6],
+                        "   EV FINISHED",
+                        "",
+                        "   OU STARTING",
+                        "      EVENTOUT  SOCONT",
+                        "   OU FINISHED"};
+    EXPECT_EQ(testing::file_lines("ev.inp"), want);
+}
+
+// An unreadable MAXIFILE record ends the threshold events with E510; the
+// event file is still completed.
+TEST_F(EventFileTest, UnreadableMaxiFileRecordGivesE510) {
+    line("OU MAXIFILE 1 ALL 0.0 bad.dat 60");
+    result_text({ResultKind::MAXIFILE, 1, 1})->write("   1 ALL      2601x101 bad");
+    tmp({"EV STARTING", "EV FINISHED"});
+    EVEFIL();
+    EXPECT_EQ(testing::file_lines("ev.inp"),
+              (Lines{"EV STARTING", "EV FINISHED", "", "OU STARTING", "   EVENTOUT  SOCONT",
+                     "OU FINISHED"}));
+    EXPECT_EQ(messages(), Lines{"OU E 510 1 MXEVNT MAXFL060"});
+}
+
 }  // namespace
 }  // namespace korvan

@@ -93,6 +93,14 @@ inline Array<int> KWCOUNT_OU = [] {
     return a;
 }();
 
+// The EV keyword counters of an event run: 1 STARTING, 2 EVENTPER, 3 EVENTLOC,
+// 4 INCLUDED, 50 FINISHED.
+inline Array<int> KWCOUNT_EV = [] {
+    Array<int> a;
+    a.allocate(50);
+    return a;
+}();
+
 // The keyword table, 8 characters per entry, blank-padded.
 extern const TextArray<> KWTABLE;
 
@@ -100,6 +108,6 @@ extern const TextArray<> KWTABLE;
 KORVAN_STATE(runstream_state, RUNST1, RUNST, RUNSTLEN, FLDTXT, FLDBEG, FLDEND, NFLDS, PWAY,
              PWAYPREV, PWAYNUM, PWAYNUMPREV, KWORD, KWORDPREV, PWAYOPEN, PWAYDONE, LINENO,
              BLANKLINE, OPENFLD, ECHOON, EOFHIT, LOCB_START, LOCB_KEEP, SETUP_ABORTED, KWCOUNT_CO,
-             KWCOUNT_SO, KWCOUNT_RE, KWCOUNT_ME, KWCOUNT_OU, INCLFILE);
+             KWCOUNT_SO, KWCOUNT_RE, KWCOUNT_ME, KWCOUNT_OU, KWCOUNT_EV, INCLFILE);
 
 }  // namespace korvan
