@@ -87,7 +87,7 @@ void VARINI_ARRAYS() {
         zero(EVPERIOD, EVENDDATE, EVJULDAY, EVGROUPIX);
         blanks(EVNAME);
         blanks(EVGROUPID);
-        zero_real(DAYHRQ, DAYHRTS, DAYHRVS, DAYHRSY, DAYHRSZ);
+        zero_real(DAYHRQ, DAYHRTS, DAYHRVS, DAYHRHS, DAYHRSY, DAYHRSZ);
     } else {
         blanks(RECNETID);
         blanks(RECKIND);
