@@ -14,11 +14,13 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The whole test binary in one process: shuffled for several seeds, each order
-# run twice.
+# run twice. The end-to-end runs of the program leave no state in the test
+# process; ctest runs them once.
 in_one_process() {
     local seed
     for seed in 1 2 3 4 5; do
         "$1/korvan_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 \
+            --gtest_filter='-RunSkeletonTest.*:SameReportTest.*' \
             --gtest_brief=1 >"$1/in_one_process.log" 2>&1 ||
             { cat "$1/in_one_process.log"; echo "in-process run failed, seed $seed"; return 1; }
     done

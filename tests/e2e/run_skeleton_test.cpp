@@ -1779,9 +1779,7 @@ std::vector<ContBlock> cont_blocks(const fs::path& path) {
 
 // The recomputed contributions: each target's own contribution gives back
 // its design value and ALL's is A's plus B's at every receptor, B's being
-// negative; the files are the same on 1, 2 and 4 processes. Thresholds above
-// every design value give one block of zeros, below every one all ranks and
-// W415.
+// negative; the files are the same on 1, 2 and 4 processes.
 TEST_F(RunSkeletonTest, TwoYearNo2MaximumDailyContributions) {
     const std::string ranks = "   MAXDCONT  ALL  1  2  mc_all.dat\n"
                               "   MAXDCONT  A  8  8  mc_a.dat\n";
@@ -1830,7 +1828,11 @@ TEST_F(RunSkeletonTest, TwoYearNo2MaximumDailyContributions) {
             EXPECT_NEAR(v[1], v[0], 1.1e-5);
         }
     }
+}
 
+// Thresholds above every design value give one block of zeros, below every
+// one all ranks and W415.
+TEST_F(RunSkeletonTest, TwoYearNo2MaximumDailyContributionsOverAThreshold) {
     for (const bool above : {true, false}) {
         SCOPED_TRACE(above);
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
@@ -1859,10 +1861,12 @@ TEST_F(RunSkeletonTest, TwoYearNo2MaximumDailyContributions) {
         }
         EXPECT_EQ(find_line(lines, " MX W415") > 0, !above);
     }
+}
 
-    // The replayed hours take no evaluation-file step: the file holds the
-    // five records of the arc for each of the 720 modelled hours only, alike
-    // on two processes, which all finish.
+// The replayed hours take no evaluation-file step: the file holds the five
+// records of the arc for each of the 720 modelled hours only, alike on two
+// processes, which all finish.
+TEST_F(RunSkeletonTest, MaximumDailyContributionsTakeNoEvaluationFileStep) {
     std::string evalfile;
     for (const int n : {1, 2}) {
         SCOPED_TRACE(n);
