@@ -20,13 +20,22 @@
 #include "input/setup.h"
 #include "main/allocate.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "main/prescan.h"
 #include "met/metext.h"
 #include "parallel/mpiKorvan.h"
 #include "parallel/mpiModule.h"
 #include "parallel/mpiUtils.h"
 #include "results/calcave.h"
+#include "state/array_limits.h"
+#include "state/current_source.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/mpikorvanvars.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
+#include "state/urban_bl.h"
 
 namespace korvan {
 namespace {

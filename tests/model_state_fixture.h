@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "main/model_state.h"
+#include "state/model_state.h"
 #include "temp_dir.h"
 
 namespace korvan::testing {

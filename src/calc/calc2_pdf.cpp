@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/modules.h"
+#include "state/effective_met.h"
+#include "state/model_constants.h"
+#include "state/plume_state.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/text.h"
-#include "main/modules/model_constants.h"
+#include "state/model_constants.h"
 #include "met/gridsearch.h"
 
 namespace korvan::terms {

@@ -11,8 +11,20 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "common/units.h"
-#include "main/modules.h"
 #include "main/summary.h"
+#include "state/current_source.h"
+#include "state/event_list.h"
+#include "state/event_results.h"
+#include "state/hour_stores.h"
+#include "state/hour_values.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/receptor_arrays.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -18,9 +18,21 @@
 #include "input/soset.h"
 #include "main/dates.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "results/ouset.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/event_list.h"
+#include "state/hourly_emis.h"
+#include "state/message_state.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -10,9 +10,20 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
-#include "main/modules/output_types.h"
-#include "main/modules/urban_areas.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 

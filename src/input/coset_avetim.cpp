@@ -9,7 +9,12 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

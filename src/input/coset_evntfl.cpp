@@ -17,8 +17,12 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "results/output_names.h"
+#include "state/model_options.h"
+#include "state/mpivars.h"
+#include "state/run_files.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -9,7 +9,8 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/model_options.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

@@ -9,8 +9,13 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
-#include "main/modules/output_types.h"
+#include "state/array_limits.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

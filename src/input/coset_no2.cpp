@@ -5,7 +5,9 @@
 #include "input/coset.h"
 #include "input/coset_detail.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/model_options.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

@@ -12,8 +12,13 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/emfact.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/met_dates.h"
+#include "state/model_options.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

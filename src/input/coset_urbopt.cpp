@@ -6,8 +6,10 @@
 #include "input/coset.h"
 #include "input/coset_detail.h"
 #include "main/messages.h"
-#include "main/modules.h"
-#include "main/modules/urban_areas.h"
+#include "state/array_limits.h"
+#include "state/model_options.h"
+#include "state/runstream_state.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 

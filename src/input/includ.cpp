@@ -14,7 +14,10 @@
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/message_state.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -10,7 +10,13 @@
 #include "input/includ.h"
 #include "input/reset_detail.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/model_constants.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

@@ -12,7 +12,10 @@
 #include "common/text.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/model_counts.h"
+#include "state/receptor_arrays.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan::reset_detail {
 

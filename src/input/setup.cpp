@@ -13,9 +13,15 @@
 #include "input/reset.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "results/ouset.h"
+#include "state/background_o3.h"
+#include "state/hourly_emis.h"
+#include "state/message_state.h"
+#include "state/model_options.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

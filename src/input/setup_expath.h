@@ -7,7 +7,7 @@
 
 #include "common/text.h"
 #include "input/setup_sindex.h"
-#include "main/modules/runstream_state.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

@@ -10,7 +10,18 @@
 #include "input/coset_detail.h"
 #include "input/includ.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/hourly_emis.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

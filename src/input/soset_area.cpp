@@ -14,8 +14,12 @@
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "main/vertex_store.h"
+#include "state/array_limits.h"
+#include "state/model_constants.h"
+#include "state/model_counts.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

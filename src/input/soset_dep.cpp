@@ -17,7 +17,13 @@
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/current_source.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -11,8 +11,15 @@
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/emfact.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

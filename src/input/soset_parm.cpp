@@ -8,7 +8,10 @@
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/model_counts.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

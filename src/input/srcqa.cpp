@@ -11,10 +11,22 @@
 #include "input/coset_detail.h"
 #include "input/soset.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "main/vertex_store.h"
 #include "met/gridsearch.h"
 #include "met/hrqread.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/olm_groups.h"
+#include "state/psd_groups.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 

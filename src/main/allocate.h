@@ -1,7 +1,7 @@
 // Allocation of the set-up and result arrays from the pre-scan's limits.
 #pragma once
 
-#include "main/model_state.h"
+#include "state/model_state.h"
 
 namespace korvan {
 

@@ -9,7 +9,9 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/met_files.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

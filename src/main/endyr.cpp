@@ -5,10 +5,22 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "results/calcave.h"
 #include "results/period_files.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/message_state.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/output_files.h"
+#include "state/output_tables.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

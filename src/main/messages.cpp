@@ -18,9 +18,14 @@
 #include "input/setup.h"
 #include "main/dates.h"
 #include "main/message_table.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "parallel/mpiKorvan.h"
+#include "state/message_state.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

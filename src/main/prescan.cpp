@@ -18,9 +18,17 @@
 #include "common/units.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
-#include "main/modules/file_names.h"
 #include "results/output_names.h"
+#include "state/array_limits.h"
+#include "state/file_names.h"
+#include "state/message_state.h"
+#include "state/met_files.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/receptor_networks.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

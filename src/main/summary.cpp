@@ -10,7 +10,13 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/message_state.h"
+#include "state/model_options.h"
+#include "state/run_flags.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

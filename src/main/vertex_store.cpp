@@ -3,7 +3,8 @@
 #include "main/vertex_store.h"
 
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

@@ -15,9 +15,15 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/emfact.h"
 #include "met/hrqread.h"
+#include "state/background_o3.h"
+#include "state/met_dates.h"
+#include "state/model_options.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -5,7 +5,11 @@
 
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/current_source.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/source_arrays.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 

@@ -12,7 +12,13 @@
 #include "common/units.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

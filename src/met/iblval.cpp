@@ -12,8 +12,19 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "common/units.h"
-#include "main/modules.h"
 #include "met/gridsearch.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/grid_profiles.h"
+#include "state/met_files.h"
+#include "state/model_constants.h"
+#include "state/model_options.h"
+#include "state/plume_state.h"
+#include "state/receptor_arrays.h"
+#include "state/source_arrays.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -7,18 +7,24 @@
 #include <system_error>
 #include <vector>
 
-#include "common/fixed_format.h"
 #include "common/file_identity.h"
+#include "common/fixed_format.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/dates.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "met/meset_detail.h"
 #include "results/output_names.h"
+#include "state/met_files.h"
+#include "state/model_options.h"
+#include "state/mpivars.h"
+#include "state/run_header.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -12,8 +12,17 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset_detail.h"
+#include "state/array_limits.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 

@@ -12,9 +12,14 @@
 #include "input/setup.h"
 #include "main/dates.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "met/meset_detail.h"
+#include "state/averaging_periods.h"
+#include "state/met_files.h"
+#include "state/output_files.h"
+#include "state/run_files.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

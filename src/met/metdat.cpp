@@ -8,10 +8,14 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "met/metext.h"
 #include "met/metext_detail.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/profile_hour.h"
+#include "state/run_flags.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 

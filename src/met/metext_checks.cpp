@@ -6,10 +6,14 @@
 
 #include "common/fixed_format.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/meset.h"
 #include "met/metext.h"
 #include "met/metext_detail.h"
+#include "state/met_dates.h"
+#include "state/model_options.h"
+#include "state/profile_hour.h"
+#include "state/run_flags.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 

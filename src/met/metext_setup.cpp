@@ -11,11 +11,20 @@
 #include "common/fixed_format.h"
 #include "main/dates.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "met/gridding.h"
 #include "met/meset.h"
 #include "met/metext.h"
 #include "met/metext_detail.h"
+#include "state/averaging_periods.h"
+#include "state/grid_profiles.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/model_options.h"
+#include "state/profile_hour.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/surface_hour.h"
+#include "state/urban_bl.h"
 
 namespace korvan {
 

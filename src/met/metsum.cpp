@@ -5,8 +5,21 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "common/units.h"
-#include "main/modules.h"
 #include "met/metext_detail.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/grid_profiles.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/mpivars.h"
+#include "state/plume_state.h"
+#include "state/profile_hour.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -5,8 +5,13 @@
 #include <cmath>
 #include <string_view>
 
-#include "main/modules.h"
 #include "met/gridding.h"
+#include "state/grid_profiles.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/model_constants.h"
+#include "state/profile_hour.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 

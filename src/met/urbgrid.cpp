@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/modules.h"
 #include "met/gridding.h"
+#include "state/grid_profiles.h"
+#include "state/met_files.h"
+#include "state/model_constants.h"
+#include "state/model_options.h"
+#include "state/surface_hour.h"
+#include "state/urban_areas.h"
+#include "state/urban_bl.h"
 
 namespace korvan {
 

@@ -6,8 +6,11 @@
 
 #include "common/console.h"
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "met/gridding.h"
+#include "state/grid_profiles.h"
+#include "state/met_dates.h"
+#include "state/profile_hour.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "main/modules.h"
 #include "parallel/mpiKorvan.h"
 #include "results/evalfile.h"
+#include "state/evalfile_arcs.h"
+#include "state/mpivars.h"
+#include "state/receptor_arrays.h"
 
 namespace korvan {
 

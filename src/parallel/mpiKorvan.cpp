@@ -17,8 +17,22 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "parallel/mpiUtils.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/mpikorvanvars.h"
+#include "state/mpivars.h"
+#include "state/no2_work.h"
+#include "state/output_files.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/short_term_results.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -5,8 +5,8 @@
 // it at the same point of the run, with the same counts.
 #pragma once
 
-#include "main/modules/mpikorvanvars.h"
-#include "main/modules/receptor_arrays.h"
+#include "state/mpikorvanvars.h"
+#include "state/receptor_arrays.h"
 
 namespace korvan {
 

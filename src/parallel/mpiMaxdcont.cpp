@@ -7,7 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "main/modules.h"
+#include "state/maxdaily_results.h"
+#include "state/maxdcont_results.h"
+#include "state/model_counts.h"
+#include "state/mpikorvanvars.h"
+#include "state/mpivars.h"
 
 namespace korvan {
 

@@ -11,7 +11,7 @@
 #include "common/console.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
-#include "main/modules/mpivars.h"
+#include "state/mpivars.h"
 
 namespace korvan {
 

@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "common/units.h"
-#include "main/modules/mpivars.h"
+#include "state/mpivars.h"
 
 namespace korvan {
 

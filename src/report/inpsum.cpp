@@ -6,9 +6,24 @@
 #include <vector>
 
 #include "common/text.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum_detail.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/event_list.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 

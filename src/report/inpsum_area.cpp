@@ -4,9 +4,11 @@
 
 #include "common/fixed_format.h"
 #include "common/text.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum_detail.h"
+#include "state/model_counts.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan::inpsum_detail {
 

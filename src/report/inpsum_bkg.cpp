@@ -7,10 +7,11 @@
 
 #include "common/fixed_format.h"
 #include "common/text.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum.h"
 #include "report/inpsum_detail.h"
+#include "state/background_o3.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

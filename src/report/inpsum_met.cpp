@@ -7,10 +7,17 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/dates.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum.h"
 #include "report/inpsum_detail.h"
+#include "state/current_source.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/run_window.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -9,10 +9,17 @@
 
 #include "common/fixed_format.h"
 #include "common/text.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum.h"
 #include "report/inpsum_detail.h"
+#include "state/model_constants.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/report_pages.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -9,10 +9,19 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "input/soset.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum.h"
 #include "report/inpsum_detail.h"
+#include "state/array_limits.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/olm_groups.h"
+#include "state/psd_groups.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/inpsum_detail.h"
+#include "state/array_limits.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan::inpsum_detail {
 

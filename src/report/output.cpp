@@ -6,10 +6,26 @@
 #include <vector>
 
 #include "common/text.h"
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/output_detail.h"
 #include "results/end_of_run.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/model_constants.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

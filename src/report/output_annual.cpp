@@ -1,9 +1,16 @@
 // The PERIOD and ANNUAL tables: every receptor's average per group.
 #include <vector>
 
-#include "main/modules.h"
 #include "report/output.h"
 #include "report/output_detail.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/model_counts.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_window.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

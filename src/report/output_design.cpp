@@ -2,9 +2,20 @@
 // ranks of the daily maxima, and the ten highest of them per group and rank.
 #include <vector>
 
-#include "main/modules.h"
 #include "report/output.h"
 #include "report/output_detail.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/maxdaily_results.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <string>
 
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/output.h"
 #include "report/output_detail.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

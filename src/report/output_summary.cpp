@@ -5,10 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "main/modules.h"
 #include "main/summary.h"
 #include "report/output.h"
 #include "report/output_detail.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

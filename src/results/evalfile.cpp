@@ -5,9 +5,26 @@
 #include <cstddef>
 
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "parallel/mpiKorvan.h"
 #include "results/result_files.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/evalfile_arcs.h"
+#include "state/hour_values.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/model_constants.h"
+#include "state/mpivars.h"
+#include "state/output_types.h"
+#include "state/plume_state.h"
+#include "state/point_plume.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/source_arrays.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
+#include "state/urban_areas.h"
+#include "state/urban_bl.h"
 
 namespace korvan {
 

@@ -7,10 +7,17 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "results/end_of_run.h"
 #include "results/ouset_detail.h"
 #include "results/result_files.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/runstream_state.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

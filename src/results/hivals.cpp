@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/modules.h"
 #include "results/calcave.h"
+#include "state/averaging_periods.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/short_term_results.h"
 
 namespace korvan {
 

@@ -3,10 +3,20 @@
 #include <string>
 
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "results/ouset_detail.h"
 #include "results/period_files.h"
 #include "results/result_files.h"
+#include "state/averaging_periods.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

@@ -13,9 +13,17 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
-#include "results/output_names.h"
 #include "results/ouset_detail.h"
+#include "results/output_names.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
+#include "state/source_groups.h"
 
 namespace korvan::ouset_detail {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/modules/model_counts.h"
+#include "state/model_counts.h"
 #include "results/result_files.h"
 
 namespace korvan::ouset_detail {

@@ -10,9 +10,13 @@
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "results/ouset.h"
 #include "results/ouset_detail.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

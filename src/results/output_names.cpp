@@ -7,9 +7,13 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "input/coset_detail.h"
-#include "main/modules.h"
-#include "main/modules/file_names.h"
 #include "parallel/mpiUtils.h"
+#include "state/file_names.h"
+#include "state/met_files.h"
+#include "state/mpivars.h"
+#include "state/run_files.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

@@ -2,8 +2,14 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "main/modules.h"
 #include "results/calcave.h"
+#include "state/array_limits.h"
+#include "state/long_term_results.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
 
 namespace korvan {
 

@@ -10,10 +10,19 @@
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "results/period_files.h"
 #include "results/plixfile.h"
 #include "results/result_files.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/short_term_results.h"
 
 namespace korvan {
 

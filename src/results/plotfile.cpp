@@ -6,12 +6,22 @@
 #include <vector>
 
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "report/output_detail.h"
 #include "results/end_of_run.h"
 #include "results/ouset_detail.h"
 #include "results/period_files.h"
 #include "results/result_files.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

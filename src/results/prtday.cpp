@@ -3,9 +3,18 @@
 #include <vector>
 
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "report/output_detail.h"
 #include "results/period_files.h"
+#include "state/averaging_periods.h"
+#include "state/current_source.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/output_types.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/short_term_results.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

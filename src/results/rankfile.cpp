@@ -5,10 +5,19 @@
 #include <vector>
 
 #include "common/fixed_format.h"
-#include "main/modules.h"
 #include "results/end_of_run.h"
 #include "results/ouset_detail.h"
 #include "results/result_files.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

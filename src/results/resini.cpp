@@ -1,6 +1,9 @@
 // Clearing of the result state before the hours are processed.
-#include "main/modules.h"
 #include "results/calcave.h"
+#include "state/hour_values.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/short_term_results.h"
 
 namespace korvan {
 

@@ -10,7 +10,8 @@
 #include "common/console.h"
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 

@@ -11,7 +11,15 @@
 #include "common/unformatted.h"
 #include "common/units.h"
 #include "main/messages.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_tables.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 

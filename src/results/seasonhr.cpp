@@ -7,10 +7,15 @@
 
 #include "common/fixed_format.h"
 #include "common/text.h"
-#include "main/modules.h"
 #include "results/end_of_run.h"
 #include "results/ouset_detail.h"
 #include "results/result_files.h"
+#include "state/long_term_results.h"
+#include "state/model_counts.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/receptor_arrays.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

@@ -4,8 +4,21 @@
 #include <cstdint>
 
 #include "common/text.h"
-#include "main/modules.h"
 #include "results/calcave.h"
+#include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/hour_values.h"
+#include "state/long_term_results.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/mpikorvanvars.h"
+#include "state/no2_work.h"
+#include "state/output_files.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 

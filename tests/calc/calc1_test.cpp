@@ -8,8 +8,23 @@
 
 #include "calc/calc.h"
 #include "input/soset_fixture.h"
-#include "main/modules.h"
 #include "results/results_fixture.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/hour_values.h"
+#include "state/model_constants.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/mpikorvanvars.h"
+#include "state/no2_work.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/short_term_results.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/stack_met.h"
 
 namespace korvan {
 namespace {

@@ -5,8 +5,11 @@
 
 #include <cmath>
 
-#include "main/modules.h"
 #include "model_state_fixture.h"
+#include "state/effective_met.h"
+#include "state/plume_state.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 namespace {

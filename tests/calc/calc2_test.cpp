@@ -15,7 +15,26 @@
 
 #include "calc/calc1.h"
 #include "input/soset_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/grid_profiles.h"
+#include "state/hour_values.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/mpikorvanvars.h"
+#include "state/no2_work.h"
+#include "state/output_types.h"
+#include "state/plume_state.h"
+#include "state/point_plume.h"
+#include "state/receptor_arrays.h"
+#include "state/source_arrays.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
+#include "state/urban_areas.h"
+#include "state/urban_bl.h"
 
 namespace korvan {
 namespace {

@@ -6,8 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/modules.h"
 #include "model_state_fixture.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/grid_profiles.h"
+#include "state/model_options.h"
+#include "state/plume_state.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
+#include "state/urban_bl.h"
 
 namespace korvan {
 namespace {

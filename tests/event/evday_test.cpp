@@ -8,9 +8,19 @@
 
 #include "common/units.h"
 #include "event/evcalc.h"
-#include "main/message_fixture.h"
-#include "main/modules.h"
 #include "input/soset_fixture.h"
+#include "main/message_fixture.h"
+#include "state/background_o3.h"
+#include "state/event_results.h"
+#include "state/hour_stores.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/model_options.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

@@ -5,8 +5,17 @@
 #include <vector>
 
 #include "event/evoutput.h"
-#include "main/modules.h"
 #include "report/output_fixture.h"
+#include "state/array_limits.h"
+#include "state/current_source.h"
+#include "state/event_list.h"
+#include "state/event_results.h"
+#include "state/hour_stores.h"
+#include "state/hour_values.h"
+#include "state/met_dates.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 namespace {

@@ -8,7 +8,16 @@
 #include "event/evset.h"
 #include "input/setup.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/event_list.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 namespace {

@@ -8,7 +8,9 @@
 
 #include "input/coset.h"
 #include "input/soset_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/model_options.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 namespace {

@@ -12,7 +12,9 @@
 #include "common/text.h"
 #include "input/re_fixture.h"
 #include "input/setup.h"
-#include "main/modules.h"
+#include "state/receptor_arrays.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

@@ -14,7 +14,13 @@
 #include "input/reset.h"
 #include "input/setup.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan::testing {
 

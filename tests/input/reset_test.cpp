@@ -13,7 +13,11 @@
 
 #include "common/text.h"
 #include "input/re_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/model_options.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 namespace {

@@ -10,7 +10,9 @@
 #include "common/text.h"
 #include "input/soset.h"
 #include "input/soset_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 namespace {

@@ -9,6 +9,17 @@
 #include "common/text.h"
 #include "input/soset.h"
 #include "input/soset_fixture.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/hourly_emis.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_types.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 namespace {

@@ -15,7 +15,15 @@
 #include "input/soset.h"
 #include "input/soset_fixture.h"
 #include "main/allocate.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/current_source.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/position_indices.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

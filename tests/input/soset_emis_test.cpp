@@ -9,7 +9,13 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "input/soset_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

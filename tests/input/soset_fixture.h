@@ -12,7 +12,16 @@
 #include "input/soset.h"
 #include "main/allocate.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/position_indices.h"
+#include "state/run_flags.h"
+#include "state/run_header.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan::testing {
 

@@ -13,6 +13,19 @@
 #include "input/soset.h"
 #include "input/soset_fixture.h"
 #include "main/allocate.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/hourly_emis.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/olm_groups.h"
+#include "state/psd_groups.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 namespace {

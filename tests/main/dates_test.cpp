@@ -7,7 +7,9 @@
 
 #include "common/text.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/met_files.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
 
 namespace korvan {
 namespace {

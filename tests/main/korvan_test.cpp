@@ -7,7 +7,21 @@
 
 #include "common/units.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/source_groups.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "common/text.h"
 #include "common/units.h"
-#include "main/modules.h"
 #include "model_state_fixture.h"
+#include "state/unit_table.h"
 
 namespace korvan::testing {
 

@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/message_state.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

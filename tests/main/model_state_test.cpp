@@ -1,6 +1,6 @@
 // The reset of the model state: every variable of the module headers takes
 // part, and the reset brings back the initial values of every kind of variable.
-#include "main/model_state.h"
+#include "state/model_state.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include "common/text.h"
 #include "main/allocate.h"
-#include "main/modules.h"
 #include "model_state_fixture.h"
+#include "state/all.h"
 
 namespace korvan {
 namespace {
@@ -41,7 +41,7 @@ TEST(ModelState, EveryModuleVariableIsReset) {
     const std::set<std::string> kept(names.begin(), names.end());
     EXPECT_EQ(kept.size(), names.size()) << "a variable is named on two KORVAN_STATE lines";
     const std::filesystem::path dir =
-        std::filesystem::path(KORVAN_TEST_DATA) / ".." / "src" / "main" / "modules";
+        std::filesystem::path(KORVAN_TEST_DATA) / ".." / "src" / "state";
     int headers = 0;
     int variables = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

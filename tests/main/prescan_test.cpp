@@ -11,7 +11,14 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
+#include "state/array_limits.h"
+#include "state/met_files.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/receptor_networks.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

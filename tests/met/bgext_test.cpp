@@ -12,9 +12,19 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
 #include "met/emfact.h"
 #include "met/hrqread.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/model_options.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

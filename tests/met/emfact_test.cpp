@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "input/soset_fixture.h"
-#include "main/modules.h"
+#include "state/current_source.h"
+#include "state/hourly_emis.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 namespace {

@@ -13,10 +13,20 @@
 
 #include "main/message_fixture.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "parallel/mpiKorvan.h"
 #include "parallel/mpiModule.h"
 #include "parallel/mpiUtils.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/model_counts.h"
+#include "state/mpikorvanvars.h"
+#include "state/mpivars.h"
+#include "state/output_files.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/short_term_results.h"
+#include "state/unit_table.h"
 #include "temp_dir.h"
 
 namespace korvan {

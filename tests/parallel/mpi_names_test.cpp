@@ -8,9 +8,10 @@
 
 #include "common/text.h"
 #include "common/units.h"
-#include "main/modules.h"
 #include "parallel/mpiModule.h"
 #include "parallel/mpiUtils.h"
+#include "state/mpivars.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

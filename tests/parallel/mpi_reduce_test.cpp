@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "main/message_fixture.h"
-#include "main/modules.h"
 #include "parallel/mpiKorvan.h"
+#include "state/mpivars.h"
+#include "state/run_flags.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

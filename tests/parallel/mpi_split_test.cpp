@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "main/allocate.h"
-#include "main/modules.h"
 #include "model_state_fixture.h"
 #include "parallel/mpiKorvan.h"
+#include "state/array_limits.h"
+#include "state/model_options.h"
+#include "state/mpikorvanvars.h"
+#include "state/mpivars.h"
+#include "state/no2_work.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
 
 namespace korvan {
 namespace {

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "common/text.h"
-#include "main/modules.h"
 #include "parallel/mpiKorvan.h"
 #include "parallel/mpiModule.h"
+#include "state/mpikorvanvars.h"
+#include "state/mpivars.h"
+#include "state/receptor_arrays.h"
 
 namespace korvan {
 namespace {

@@ -11,8 +11,13 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
 #include "model_state_fixture.h"
+#include "state/array_limits.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_types.h"
+#include "state/run_header.h"
+#include "state/unit_table.h"
 
 namespace korvan::testing {
 

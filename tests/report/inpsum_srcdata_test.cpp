@@ -8,6 +8,13 @@
 
 #include "report/inpsum.h"
 #include "report/inpsum_fixture.h"
+#include "state/array_limits.h"
+#include "state/background_o3.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 namespace {

@@ -8,6 +8,22 @@
 
 #include "report/inpsum.h"
 #include "report/inpsum_fixture.h"
+#include "state/array_limits.h"
+#include "state/averaging_periods.h"
+#include "state/current_source.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/output_files.h"
+#include "state/psd_groups.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/report_pages.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
+#include "state/urban_areas.h"
 
 namespace korvan {
 namespace {

@@ -4,9 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "main/modules.h"
 #include "report/output.h"
 #include "report/output_fixture.h"
+#include "state/maxdaily_results.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
 
 namespace korvan {
 namespace {

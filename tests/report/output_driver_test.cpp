@@ -7,6 +7,16 @@
 
 #include "report/output.h"
 #include "report/output_fixture.h"
+#include "state/averaging_periods.h"
+#include "state/model_counts.h"
+#include "state/output_files.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_header.h"
+#include "state/short_term_results.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

@@ -7,6 +7,11 @@
 
 #include "report/output.h"
 #include "report/output_fixture.h"
+#include "state/model_counts.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/short_term_results.h"
 
 namespace korvan {
 namespace {

@@ -7,6 +7,10 @@
 
 #include "report/output_detail.h"
 #include "report/output_fixture.h"
+#include "state/model_options.h"
+#include "state/position_indices.h"
+#include "state/source_groups.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

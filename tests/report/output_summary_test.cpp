@@ -7,6 +7,17 @@
 
 #include "report/output.h"
 #include "report/output_fixture.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_files.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
+#include "state/short_term_results.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

@@ -9,6 +9,15 @@
 
 #include "report/output.h"
 #include "report/output_fixture.h"
+#include "state/averaging_periods.h"
+#include "state/long_term_results.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/run_window.h"
+#include "state/runstream_state.h"
+#include "state/short_term_results.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

@@ -8,10 +8,20 @@
 
 #include "common/text.h"
 #include "main/messages.h"
-#include "main/modules.h"
 #include "report/output_fixture.h"
 #include "results/period_files.h"
 #include "results/result_files.h"
+#include "state/maxdaily_results.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/output_files.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/receptor_networks.h"
+#include "state/run_flags.h"
+#include "state/run_header.h"
+#include "state/run_window.h"
+#include "state/short_term_results.h"
 
 namespace korvan {
 namespace {

@@ -8,9 +8,24 @@
 
 #include "common/text.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
 #include "results/evalfile.h"
 #include "results/result_files.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/evalfile_arcs.h"
+#include "state/hour_values.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/model_counts.h"
+#include "state/output_files.h"
+#include "state/output_types.h"
+#include "state/plume_state.h"
+#include "state/point_plume.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/source_arrays.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
 
 namespace korvan {
 namespace {

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "main/modules.h"
 #include "results/results_fixture.h"
+#include "state/output_tables.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/short_term_results.h"
 
 namespace korvan {
 namespace {

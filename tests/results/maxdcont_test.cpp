@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "common/text.h"
-#include "main/modules.h"
 #include "report/output_fixture.h"
 #include "results/maxdcont.h"
 #include "results/result_files.h"
+#include "state/averaging_periods.h"
+#include "state/maxdaily_results.h"
+#include "state/maxdcont_results.h"
+#include "state/output_files.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/run_window.h"
 
 namespace korvan {
 namespace {

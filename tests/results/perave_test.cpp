@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "main/modules.h"
 #include "results/results_fixture.h"
+#include "state/array_limits.h"
+#include "state/long_term_results.h"
+#include "state/model_options.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
 
 namespace korvan {
 namespace {

@@ -14,8 +14,9 @@
 #include "common/unformatted.h"
 #include "common/units.h"
 #include "main/message_fixture.h"
-#include "main/modules.h"
 #include "results/result_files.h"
+#include "state/run_files.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 namespace {

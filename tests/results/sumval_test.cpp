@@ -8,8 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "main/modules.h"
 #include "results/results_fixture.h"
+#include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/current_source.h"
+#include "state/hour_values.h"
+#include "state/long_term_results.h"
+#include "state/maxdaily_results.h"
+#include "state/mpikorvanvars.h"
+#include "state/no2_work.h"
+#include "state/output_files.h"
+#include "state/position_indices.h"
+#include "state/receptor_arrays.h"
+#include "state/short_term_results.h"
+#include "state/source_groups.h"
 
 namespace korvan {
 namespace {
