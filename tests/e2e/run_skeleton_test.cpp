@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "full_device.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1144,7 +1146,7 @@ TEST_F(RunSkeletonTest, WritesThatFailEndTheRunWithAFailureStatus) {
          "   RECTABLE  ALLAVE  FIRST\n   MAXIFILE  1  ALL  0.0  /dev/full\n", 3,
          "Error Writing the Result File: /dev/full"},
     };
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    KORVAN_REQUIRE_FULL_DEVICE();
     for (const Full& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());

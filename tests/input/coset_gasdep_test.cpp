@@ -228,6 +228,8 @@ struct HugeCase {
     std::vector<int> want;
 };
 
+void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.line; }
+
 class CoDepHugeRepeats : public CoDepTest, public ::testing::WithParamInterface<HugeCase> {};
 
 TEST_P(CoDepHugeRepeats, FillTheTableAndReportUpToTheMessageLimit) {
@@ -245,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HugeCase{"CO GDSEASON 2000000000*3 2000000000*4",
                                "CO E 234 1 GDSEAS GDSEASON", &GDSEASON, std::vector<int>(12, 3)},
                       HugeCase{"CO GDLANUSE 2147483646*2 5", "CO E 234 1 GDLAND GDLANUSE",
-                               &GDLANUSE, std::vector<int>(36, 2)}));
+                               &GDLANUSE, std::vector<int>(36, 2)}),
+    // Named by the keyword.
+    [](const ::testing::TestParamInfo<HugeCase>& info) {
+        return std::string(info.param.line).substr(3, 8);
+    });
 
 }  // namespace
 }  // namespace korvan

@@ -317,11 +317,11 @@ TEST_F(HourLoopTest, ReadErrorEndsTheLoop) {
 
 // ---- A run error on one process only ---------------------------------------------
 
-// Run under two processes by RunErrorOnOneProcessEndsTheLoopOnAll (skipped
-// when run alone): an error that only rank 1 sees must end the loop on both
+// Run under two processes by RunErrorOnOneProcessEndsTheLoopOnAll (a Child
+// suite: not listed to ctest, skipped when run alone): an error that only rank 1 sees must end the loop on both
 // processes at the same hour, so that neither waits in an exchange the other
 // has left.
-class HourLoopOnTwoProcesses : public HourLoopTest {
+class ChildHourLoopOnTwoProcesses : public HourLoopTest {
   protected:
     // The model state is reset first: the reset would undo the process
     // identity that MPI start-up sets.
@@ -352,7 +352,7 @@ class HourLoopOnTwoProcesses : public HourLoopTest {
     }
 };
 
-TEST_F(HourLoopOnTwoProcesses, ReadErrorOnOneProcess) {
+TEST_F(ChildHourLoopOnTwoProcesses, ReadErrorOnOneProcess) {
     if (PROCINDEX == 1) {
         for (int u : {UNIT_SURF, UNIT_PROF}) unit(u).close();
         open(surface_with(30, "24 01 31  31 06 bad"), ROAD + ".pfl");
@@ -364,7 +364,7 @@ TEST_F(HourLoopOnTwoProcesses, ReadErrorOnOneProcess) {
     EXPECT_EQ(range(HRSPROC), std::make_pair(29, 29));
 }
 
-TEST_F(HourLoopOnTwoProcesses, ErrorOnOneProcessEndsTheLoopAfterTheExchange) {
+TEST_F(ChildHourLoopOnTwoProcesses, ErrorOnOneProcessEndsTheLoopAfterTheExchange) {
     if (PROCINDEX == 1) FATAL = true;
     loop();
     EXPECT_EQ(range(KURDAT4), std::make_pair(2024013001, 2024013001));
@@ -379,7 +379,7 @@ TEST(HourLoopMpi, RunErrorOnOneProcessEndsTheLoopOnAll) {
         const testing::ScopedTempDir tmp;
         const std::string out = tmp.file("mpi.tmp");
         const std::string command = "KORVAN_TWO_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) +
-                                    " -n 2 " + self + " --gtest_filter=HourLoopOnTwoProcesses." +
+                                    " -n 2 " + self + " --gtest_filter=ChildHourLoopOnTwoProcesses." +
                                     name + " > " + out + " 2>&1";
         // A process left waiting would hang the run: the test's time limit ends it.
         const int status = std::system(command.c_str());
@@ -575,8 +575,8 @@ TEST_F(HourlyInputsTest, EndsOfTheHourlyFiles) {
 }
 
 // Run under three processes by HourlyInputsMpi.EarlyEndStopsAllAtOneHour
-// (skipped when run alone).
-class HourlyInputsOnThreeProcesses : public HourlyInputsTest {
+// (a Child suite: not listed to ctest, skipped when run alone).
+class ChildHourlyInputsOnThreeProcesses : public HourlyInputsTest {
   protected:
     void SetUp() override {
         HourlyInputsTest::SetUp();
@@ -605,7 +605,7 @@ class HourlyInputsOnThreeProcesses : public HourlyInputsTest {
 
 // Every process reads a background file that ends after 30 hours: all stop
 // after hour 31, without an exchange after the hour of the end.
-TEST_F(HourlyInputsOnThreeProcesses, EarlyEnd) {
+TEST_F(ChildHourlyInputsOnThreeProcesses, EarlyEnd) {
     background(30);
     loop();
     EXPECT_TRUE(RUNERR);
@@ -614,7 +614,7 @@ TEST_F(HourlyInputsOnThreeProcesses, EarlyEnd) {
 }
 
 // Rank 2 alone cannot read its record of hour 20: all stop at that hour.
-TEST_F(HourlyInputsOnThreeProcesses, ReadErrorOnOneProcess) {
+TEST_F(ChildHourlyInputsOnThreeProcesses, ReadErrorOnOneProcess) {
     if (PROCINDEX == 2) {
         background(72, 19, road_date(19) + " x");
     } else {
@@ -635,7 +635,7 @@ TEST(HourlyInputsMpi, EarlyEndStopsAllAtOneHour) {
         const testing::ScopedTempDir tmp;
         const std::string out = tmp.file("mpi.tmp");
         const std::string command = "KORVAN_THREE_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) +
-                                    " -n 3 " + self + " --gtest_filter=HourlyInputsOnThreeProcesses." +
+                                    " -n 3 " + self + " --gtest_filter=ChildHourlyInputsOnThreeProcesses." +
                                     name + " > " + out + " 2>&1";
         // A process left waiting would hang the run: the test's time limit ends it.
         const int status = std::system(command.c_str());

@@ -40,7 +40,7 @@ namespace {
 constexpr int PROCS = 3;
 constexpr int NR = 6;
 
-class EvalOnSeveralProcesses : public testing::MessageFileTest {
+class ChildEvalOnSeveralProcesses : public testing::MessageFileTest {
   protected:
     void SetUp() override {
         MessageFileTest::SetUp();
@@ -104,7 +104,7 @@ class EvalOnSeveralProcesses : public testing::MessageFileTest {
     }
 };
 
-TEST_F(EvalOnSeveralProcesses, ArcsAreThoseOfOneProcessTiesIncluded) {
+TEST_F(ChildEvalOnSeveralProcesses, ArcsAreThoseOfOneProcessTiesIncluded) {
     EVLINI();
     for (int k = 1; k <= NRECPROC; ++k) receptor(RECLIST(k));
     EXPECT_TRUE(MPIREDUCEEVALFL(true));
@@ -123,7 +123,7 @@ TEST_F(EvalOnSeveralProcesses, ArcsAreThoseOfOneProcessTiesIncluded) {
     EXPECT_EQ(MPIREDUCEEVALFL(PROCINDEX != 1), PROCINDEX != 1 && !ISROOT);
 }
 
-TEST_F(EvalOnSeveralProcesses, RunErrorOnOneProcessStillMakesEveryExchange) {
+TEST_F(ChildEvalOnSeveralProcesses, RunErrorOnOneProcessStillMakesEveryExchange) {
     const testing::ScopedTempDir tmp;
     const std::string path = tmp.file("eval.dat");
     if (ISROOT) {
@@ -168,7 +168,7 @@ TEST(MpiEvalFile, OnThreeProcesses) {
     const std::string out = tmp.file("mpi.tmp");
     const std::string command = "KORVAN_TWO_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) + " -n " +
                                 std::to_string(PROCS) + " " + self +
-                                " --gtest_filter='EvalOnSeveralProcesses.*' > " + out + " 2>&1";
+                                " --gtest_filter='ChildEvalOnSeveralProcesses.*' > " + out + " 2>&1";
     const int status = std::system(command.c_str());
     std::string text;
     for (const auto& l : testing::file_lines(out)) text += l + "\n";

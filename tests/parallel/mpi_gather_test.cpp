@@ -34,7 +34,7 @@ namespace {
 
 constexpr int PROCS = 3;
 
-class OnSeveralProcesses : public testing::MessageFileTest {
+class ChildOnSeveralProcesses : public testing::MessageFileTest {
   protected:
     // The state is reset first: the reset would undo the process identity
     // that MPI start-up sets.
@@ -98,7 +98,7 @@ int wrong_on_root(const Array<double, R>& a, int h) {
     return wrong;
 }
 
-TEST_F(OnSeveralProcesses, GathersGiveTheRootEveryOwnersValues) {
+TEST_F(ChildOnSeveralProcesses, GathersGiveTheRootEveryOwnersValues) {
     for (const bool dispatcher : {false, true}) {
         SCOPED_TRACE(dispatcher ? "dispatcher" : "no dispatcher");
         // 7 receptors: every process holds some, and with the dispatcher one
@@ -200,7 +200,7 @@ void report_messages(int nrec, bool all) {
     ERRHDL("ME", "METEXT", "W", "460", "common-2");
 }
 
-TEST_F(OnSeveralProcesses, ReceptorMessagesJoinTheRootsSummaryInOrder) {
+TEST_F(ChildOnSeveralProcesses, ReceptorMessagesJoinTheRootsSummaryInOrder) {
     for (const bool dispatcher : {false, true}) {
         SCOPED_TRACE(dispatcher ? "dispatcher" : "no dispatcher");
         // The one-process sequence of the same run.
@@ -242,7 +242,7 @@ TEST(MpiExchanges, OnThreeProcesses) {
     const std::string out = tmp.file("mpi.tmp");
     const std::string command = "KORVAN_TWO_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) + " -n " +
                                 std::to_string(PROCS) + " " + self +
-                                " --gtest_filter='OnSeveralProcesses.*' > " + out + " 2>&1";
+                                " --gtest_filter='ChildOnSeveralProcesses.*' > " + out + " 2>&1";
     // A process left waiting would hang the run: the test's time limit ends it.
     const int status = std::system(command.c_str());
     std::string text;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "full_device.h"
 #include "main/messages.h"
 #include "report/output_fixture.h"
 #include "results/period_files.h"
@@ -257,6 +258,7 @@ TEST_F(DailyFilesTest, DesignValuePlotFile) {
 
 // A record that cannot be written ends the writer with false.
 TEST_F(DailyFilesTest, DesignValuePlotFileThatCannotBeWritten) {
+    KORVAN_REQUIRE_FULL_DEVICE();
     model(200, 1);
     NUMYRS = 2;
     FMT_PLOTFILE =
@@ -268,6 +270,7 @@ TEST_F(DailyFilesTest, DesignValuePlotFileThatCannotBeWritten) {
 // A MAXDAILY record that cannot be written: E520, the run stops and the day
 // is neither ranked nor cleared.
 TEST_F(DailyFilesTest, DayRecordThatCannotBeWritten) {
+    KORVAN_REQUIRE_FULL_DEVICE();
     model(400, 1);
     DO_MAXDAILY = true;
     MAXDAILY_SEL(1) = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "full_device.h"
 #include "report/output_fixture.h"
 #include "results/maxdcont.h"
 #include "results/result_files.h"
@@ -148,6 +149,7 @@ TEST_F(MaxdcontFileTest, TitlesLabelsAndNoHeader) {
 
 // A block that cannot be written: E520 with the file's detail, once.
 TEST_F(MaxdcontFileTest, BlockThatCannotBeWritten) {
+    KORVAN_REQUIRE_FULL_DEVICE();
     close_result_files();
     ASSERT_TRUE(open_result_file({ResultKind::MAXDCONT, 1}, "/dev/full", true, false, "MXDCN703"));
     MAXDCNT_FILE(1, 8);

@@ -321,7 +321,7 @@ TEST(RestartNextHour, FollowsTheCalendar) {
 
 // The restart read on three processes: started under mpiexec by
 // RestartBroadcast.OnThreeProcesses; run alone, these tests skip.
-class RestartOnThreeProcesses : public RestartTest {
+class ChildRestartOnThreeProcesses : public RestartTest {
   protected:
     void SetUp() override {
         RestartTest::SetUp();
@@ -371,7 +371,7 @@ class RestartOnThreeProcesses : public RestartTest {
     }
 };
 
-TEST_F(RestartOnThreeProcesses, EveryProcessGetsTheRootsStateOrItsRefusal) {
+TEST_F(ChildRestartOnThreeProcesses, EveryProcessGetsTheRootsStateOrItsRefusal) {
     make_state(true, true);
     SCIM = true;
     fill_state();
@@ -419,7 +419,7 @@ TEST(RestartBroadcast, OnThreeProcesses) {
     const std::string out = tmp.file("mpi.tmp");
     const std::string command = "KORVAN_TWO_PROCESSES=1 " + std::string(KORVAN_MPIEXEC) +
                                 " -n 3 " + self +
-                                " --gtest_filter='RestartOnThreeProcesses.*' > " + out + " 2>&1";
+                                " --gtest_filter='ChildRestartOnThreeProcesses.*' > " + out + " 2>&1";
     // A process left waiting would hang the run: the test's time limit ends it.
     const int status = std::system(command.c_str());
     std::string text;

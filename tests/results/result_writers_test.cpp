@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "common/units.h"
+#include "full_device.h"
 #include "input/coset_detail.h"
 #include "input/setup.h"
 #include "main/allocate.h"
@@ -280,7 +281,7 @@ TEST_F(ResultWritersTest, SharedMaxiFileHoldsTheGroupsInOrder) {
 
 // A record that cannot be written ends the run: E520 under the writer's name.
 TEST_F(ResultWritersTest, MaxiFileThatCannotBeWrittenEndsTheRun) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    KORVAN_REQUIRE_FULL_DEVICE();
     DO_SAVEFILE = true;  // each period's records are put on disk
     line("OU MAXIFILE 1 ALL 0.0 /dev/full 60");
     period_end(1, 26010101, true);
@@ -546,11 +547,13 @@ struct FullCase {
     const char* message;
 };
 
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.line; }
+
 class EndOfRunFullFile : public ResultWritersTest,
                          public ::testing::WithParamInterface<FullCase> {};
 
 TEST_P(EndOfRunFullFile, IsReportedUnderTheWritersName) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    KORVAN_REQUIRE_FULL_DEVICE();
     for (int a = 2; a <= 3; ++a) {
         MAXTABLE_ON(a) = 1;
         MAXTABLE_NUM(a) = 4;
@@ -577,7 +580,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "OU PLOTFILE 24 G2 1ST next.dat", PLOTFL,
                                "OU E 520 2 PLOTFL PLTFL064"},
                       FullCase{"OU RANKFILE 24 2 /dev/full 63", "OU RANKFILE MONTH 2 next.dat",
-                               RANKFL, "OU E 520 2 RANKFL RNKFL063"}));
+                               RANKFL, "OU E 520 2 RANKFL RNKFL063"}),
+    // Named by the writer, the fifth word of the message.
+    [](const ::testing::TestParamInfo<FullCase>& info) {
+        const std::string m = info.param.message;
+        const std::size_t at = m.rfind(' ', m.rfind(' ') - 1) + 1;
+        return m.substr(at, m.rfind(' ') - at);
+    });
 
 // ---- Event file -------------------------------------------------------------
 
