@@ -20,7 +20,7 @@ in_one_process() {
     local seed
     for seed in 1 2 3 4 5; do
         "$1/korvan_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 \
-            --gtest_filter='-RunSkeletonTest.*:SameReportTest.*' \
+            --gtest_filter='-RunSkeletonTest.*:SameReportTest.*:DamagedInputRunTest.*' \
             --gtest_brief=1 >"$1/in_one_process.log" 2>&1 ||
             { cat "$1/in_one_process.log"; echo "in-process run failed, seed $seed"; return 1; }
     done
