@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -367,6 +368,15 @@ TEST_F(RestartTest, DumpReplacesOnlyRegularFilesAndFollowsLinks) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(restart_detail::write_dump(sub), restart_detail::DumpStatus::OpenFailed);
     EXPECT_TRUE(fs::is_directory(sub));
+
+    // A device made here (where this process may make one) is refused too.
+    const std::string device = dir.file("device.sav");
+    if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 7)) == 0) {
+        EXPECT_FALSE(restart_detail::save_name_usable(device));
+        EXPECT_EQ(restart_detail::write_dump(device), restart_detail::DumpStatus::OpenFailed);
+        EXPECT_TRUE(fs::is_character_file(device));
+        fs::remove(device);
+    }
 
     ASSERT_EQ(restart_detail::write_dump(link), restart_detail::DumpStatus::Ok);
     EXPECT_TRUE(fs::is_symlink(link));
