@@ -186,8 +186,11 @@ void EVLOOP() {
     EV_FLUSH();
     while (KURDAT4 < IENDDATE && !EOFHIT) {
         MEREAD();
-        // A day cut short by the end of the data is not used.
-        if (EOFHIT) break;
+        // A day cut short by the end of the data is not used. After a run
+        // error no event is computed, and a day reader that stopped at an
+        // error may not have moved its files: the loop ends as at the end of
+        // the data.
+        if (EOFHIT || RUNERR) break;
         if (HRLYEMIS) EV_HRQREAD();
         if (BGRDON) BGREAD();
         if (OLM || PVMRM) O3READ(first_day);

@@ -266,6 +266,10 @@ void MEREAD() {
             surface_end(s, "SURFFILE");
             return;
         }
+        if (!metext_detail::date_fields_valid(r.iyy, r.imm, r.idd, r.jday, r.ihour)) {
+            surface_end(ListStatus::Error, "SURFFILE");
+            return;
+        }
         IYY = r.iyy;
         IMM = r.imm;
         IDD = r.idd;

@@ -294,9 +294,9 @@ void EVPER() {
     const int month = static_cast<int>(mmx - 100 * yy);
     const int day = static_cast<int>(std::llround(static_cast<double>(d) / 100.0) - 100 * mmx);
     // The event's hours must lie within its end day (a period above 24 hours
-    // is refused above).
+    // is refused above), and its end hour be an hour of the day.
     const int hour = static_cast<int>(d % 100);
-    if (period <= 24 && hour < period) {
+    if ((period <= 24 && hour < period) || hour > 24) {
         ERRHDL(PWAY, MODNAM, "E", "203", "EVDATE");
         return;
     }

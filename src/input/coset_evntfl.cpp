@@ -18,6 +18,7 @@
 #include "input/setup.h"
 #include "main/messages.h"
 #include "results/output_names.h"
+#include "results/restart.h"
 #include "state/model_options.h"
 #include "state/mpivars.h"
 #include "state/run_files.h"
@@ -44,14 +45,6 @@ std::string name_of(int i) {
 // Field i compared on its first 8 characters.
 bool field_word(int i, std::string_view word) {
     return text_eq(std::string_view(FLDTXT(i)).substr(0, 8), word);
-}
-
-// Creates the file empty on the unit and closes it again.
-bool create_empty(int number, std::string_view name) {
-    FileUnit& u = unit(number);
-    if (!claim_output_name(name) || !u.open(std::string(name), OpenMode::Replace)) return false;
-    u.close();
-    return true;
 }
 
 }  // namespace
@@ -285,13 +278,17 @@ bool open_restart_files() {
         ERRHDL(PWAY, "COCARD", "E", "590", "");
         return true;
     }
-    // Whether the initial file exists is decided before the save files are
-    // created, so that a new empty save file is never taken for it.
+    // Whether the initial file exists is decided first, as it always was.
     std::error_code ec;
     const bool init_found = DO_INITFILE && std::filesystem::is_regular_file(init, ec);
 
+    // The save files are only checked: an earlier dump stays as it is until
+    // the first dump of this run replaces it.
+    auto usable = [](const std::string& name) {
+        return claim_output_name(name) && restart_detail::save_name_usable(name);
+    };
     if (DO_SAVEFILE) {
-        if (!create_empty(UNIT_SAVE, save1) || (two_saves && !create_empty(UNIT_SAVE2, save2))) {
+        if (!usable(save1) || (two_saves && !usable(save2))) {
             ERRHDL(PWAY, "COCARD", "E", "500", "SAVEFILE");
             DO_SAVEFILE = false;
             return false;

@@ -42,11 +42,15 @@ std::string date_detail(int key) {
 }
 
 // The table value of the hour for the qualifier. Set-up makes every table as
-// long as its qualifier asks, so a slot outside it is a fault of the program.
+// long as its qualifier asks, so a slot outside it comes from a date of the
+// meteorological data that no check stopped: a read error of the file, and 0.
 double table_value(const Array<double>& table, std::string_view qualifier, std::string_view who) {
+    if (!table.allocated()) internal_error(who, "no table for the hour");
     const int slot = qualifier_slot(qualifier);
-    if (slot < 1 || !table.allocated() || slot > table.extent(1))
-        internal_error(who, "no table value for the hour");
+    if (slot < 1 || slot > table.extent(1)) {
+        hour_index_error(who);
+        return 0.0;
+    }
     return table(slot);
 }
 

@@ -8,6 +8,8 @@
 #include "state/current_source.h"
 #include "state/hourly_emis.h"
 #include "state/met_dates.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
 #include "state/source_arrays.h"
 #include "state/surface_hour.h"
 
@@ -51,6 +53,13 @@ const Qualifier* find(std::string_view word) {
 
 }  // namespace
 
+void hour_index_error(std::string_view modnam) {
+    // One message for the hour: the run ends after it.
+    if (RUNERR) return;
+    ERRHDL(PWAY, modnam, "E", "510", "SURFFILE");
+    RUNERR = true;
+}
+
 int qualifier_values(std::string_view qualifier) {
     const Qualifier* q = find(qualifier);
     return q == nullptr ? 0 : q->values;
@@ -64,6 +73,19 @@ bool day_of_week_qualifier(std::string_view qualifier) {
 int qualifier_slot(std::string_view qualifier) {
     const Qualifier* q = find(qualifier);
     if (q == nullptr) return 0;
+    // Each index the qualifier uses within its range.
+    auto in = [](int v, int hi) { return v >= 1 && v <= hi; };
+    const Pick p = q->pick;
+    const bool hour = p != Pick::Annual && p != Pick::Season && p != Pick::Month &&
+                      p != Pick::WindSpeed;
+    const bool season = p == Pick::Season || p == Pick::SeasonHour ||
+                        p == Pick::ClassSeasonHour || p == Pick::DaySeasonHour;
+    const bool month = p == Pick::Month || p == Pick::ClassMonthHour || p == Pick::DayMonthHour;
+    const bool dow_class = p == Pick::ClassHour || p == Pick::ClassSeasonHour || p == Pick::ClassMonthHour;
+    const bool dow7 = p == Pick::DayHour || p == Pick::DaySeasonHour || p == Pick::DayMonthHour;
+    if ((hour && !in(IHOUR, 24)) || (season && !in(SEASNO, 4)) || (month && !in(IMM, 12)) ||
+        (dow_class && !in(DOWCLASS, 3)) || (dow7 && !in(DOW7, 7)))
+        return 0;
     switch (q->pick) {
         case Pick::Annual: return 1;
         case Pick::Season: return SEASNO;
@@ -88,11 +110,16 @@ void EMFACT(double qarg) {
         return;
     }
     // Set-up accepts no other qualifier and no table short of its values, so
-    // a slot outside the factors is a fault of the program.
+    // a slot outside the factors comes from a date of the meteorological
+    // data that no check stopped: a read error of the file, the rate 0.
     const int slot = qualifier_slot(flag);
-    if (slot < 1 || !QFACT.allocated() || slot > QFACT.extent(1) || ISRC < 1 ||
-        ISRC > QFACT.extent(2))
-        internal_error("EMFACT", "no emission factor for the hour");
+    if (ISRC < 1 || !QFACT.allocated() || ISRC > QFACT.extent(2))
+        internal_error("EMFACT", "no emission factors for the source");
+    if (slot < 1 || slot > QFACT.extent(1)) {
+        hour_index_error("EMFACT");
+        QHOUR = 0.0;
+        return;
+    }
     QHOUR = qarg * QFACT(slot, ISRC);
 }
 

@@ -15,8 +15,13 @@ int qualifier_values(std::string_view qualifier);
 bool day_of_week_qualifier(std::string_view qualifier);
 
 // The table slot of the current hour (IHOUR, IMM, SEASNO, WSCATNO, DOWCLASS,
-// DOW7) for the qualifier; 0 for a word that is not a qualifier.
+// DOW7) for the qualifier; 0 for a word that is not a qualifier, or when an
+// index it uses is outside its range.
 int qualifier_slot(std::string_view qualifier);
+
+// A table slot outside its table, from a date of the meteorological data:
+// E510 "SURFFILE" under modnam and a run error, once for the hour.
+void hour_index_error(std::string_view modnam);
 
 // Sets QHOUR for the current source ISRC: the rate itself for a constant or
 // hourly source, else the rate times the source's factor for the hour.

@@ -539,6 +539,10 @@ void METEXT() {
     if (!record_text()) return;
     int record_jday = 0;
     if (!record_values(record_jday)) return;
+    if (!metext_detail::date_fields_valid(IYY, IMM, IDD, record_jday, IHOUR)) {
+        read_error(SURF);
+        return;
+    }
 
     if (metext_detail::deposition_form()) deposition_terms();
 

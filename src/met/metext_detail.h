@@ -59,4 +59,14 @@ inline bool year_end(int imm, int idd, int ihour) {
     return imm == 12 && idd == 31 && ihour == 24;
 }
 
+// The date fields of a surface record within their ranges: a year that a
+// date key YYYYMMDDHH holds, month 1-12, a day of the month (29 February in
+// any year), day of the year 1-366 and hour 1-24. A record outside them is a
+// read error: its hour would index the hour-of-day tables.
+inline bool date_fields_valid(int yy, int mm, int dd, int jday, int hh) {
+    static constexpr int kLongest[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return yy >= 0 && yy <= 2146 && mm >= 1 && mm <= 12 && dd >= 1 && dd <= kLongest[mm - 1] &&
+           jday >= 1 && jday <= 366 && hh >= 1 && hh <= 24;
+}
+
 }  // namespace korvan::metext_detail

@@ -159,6 +159,13 @@ void MXDYBYYR(int rank) {
                 return;
             }
         }
+        // The year's block reaches the disk now, so that a write that fails
+        // is found while the run can still report it.
+        u->flush();
+        if (u->failed()) {
+            daily_write_failed({K::MXDYBYYR, g}, MODNAM, MXDYBYYR_UNIT(g));
+            return;
+        }
     }
 }
 

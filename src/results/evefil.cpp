@@ -14,6 +14,7 @@
 #include "state/model_counts.h"
 #include "state/model_options.h"
 #include "state/mpivars.h"
+#include "state/run_flags.h"
 #include "state/output_files.h"
 #include "state/runstream_state.h"
 #include "state/source_groups.h"
@@ -151,7 +152,11 @@ void EVEFIL() {
     ev.write(pad + "OU STARTING");
     ev.write(pad + "   EVENTOUT  " + EVENTDETAIL);
     ev.write(pad + "OU FINISHED");
-    ev.close();
+    // A file that could not be written in full (a full disk) fails the run.
+    if (!ev.close()) {
+        ERRHDL(PWAY, MODNAM, "E", "520", "EVENTFIL");
+        RUNERR = true;
+    }
 }
 
 }  // namespace korvan

@@ -139,9 +139,11 @@ void MAXDCNT_FILE(int g, int r) {
         fmt_append(buf, layout, args);
         u->write_records(buf);
     }
-    // The block reaches the disk before the next rank is computed.
-    if (!result_write_failed(entry, MODNAM, ouset_detail::unit_detail("MXDCN", MAXDCONT_UNIT(g))))
-        flush_result_file(entry);
+    // The block reaches the disk before the next rank is computed; a write
+    // that failed ends the run with its message.
+    flush_result_file(entry);
+    if (result_write_failed(entry, MODNAM, ouset_detail::unit_detail("MXDCN", MAXDCONT_UNIT(g))))
+        RUNERR = true;
 }
 
 int maxdcont_hour_slot(int yyyy, int mm, int dd, int hh) {

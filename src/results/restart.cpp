@@ -1,9 +1,13 @@
 #include "results/restart.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string>
 #include <system_error>
@@ -16,6 +20,7 @@
 #include "main/messages.h"
 #include "parallel/mpiKorvan.h"
 #include "results/result_files.h"
+#include "results/resume_files.h"
 #include "state/averaging_periods.h"
 #include "state/long_term_results.h"
 #include "state/maxdaily_results.h"
@@ -130,6 +135,53 @@ ReadStatus get_ints(RecordReader& r, std::initializer_list<int*> v) {
     return ReadStatus::Ok;
 }
 
+// The checks of what a restart file holds: a value that no run writes is
+// refused before anything uses it as an index, a count or a date.
+
+// More hours than any run counts; a count above it is damage.
+constexpr int kMaxCount = 100000000;
+
+int month_length(int mm) {
+    static constexpr int kLongest[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kLongest[mm - 1];
+}
+
+// A date key YYYYMMDDHH (or YYMMDDHH) with an hour from first_hour to 24.
+bool valid_key(long long key, int first_hour = 1) {
+    if (key <= 0) return false;
+    const long long mm = key / 10000 % 100;
+    const long long dd = key / 100 % 100;
+    const long long hh = key % 100;
+    return mm >= 1 && mm <= 12 && dd >= 1 && dd <= month_length(static_cast<int>(mm)) &&
+           hh >= first_hour && hh <= 24;
+}
+
+// The dates of a table: 0 (an empty slot) or a YYMMDDHH key; a daily maximum
+// of a day without a value carries hour 0.
+template <int R>
+bool valid_dates(const Array<int, R>& a) {
+    for (const int d : a)
+        if (d != 0 && (d > 99999999 || !valid_key(d, 0))) return false;
+    return true;
+}
+
+// The receptor numbers of a table: 0 (an empty slot) or a receptor of the run.
+template <int R>
+bool valid_receptors(const Array<int, R>& a) {
+    for (const int r : a)
+        if (r < 0 || r > NUMREC) return false;
+    return true;
+}
+
+template <int R>
+bool valid_counts(const Array<int, R>& a) {
+    for (const int c : a)
+        if (c < 0 || c > kMaxCount) return false;
+    return true;
+}
+
+bool valid_count(int c) { return c >= 0 && c <= kMaxCount; }
+
 using I3 = std::array<std::int64_t, 3>;
 using I4 = std::array<std::int64_t, 4>;
 using I5 = std::array<std::int64_t, 5>;
@@ -137,11 +189,13 @@ using I2 = std::array<std::int64_t, 2>;
 
 }  // namespace
 
-int next_hour(int date) {
-    int yyyy = date / 1000000;
-    int mm = date / 10000 % 100;
-    int dd = date / 100 % 100;
-    int hh = date % 100;
+namespace {
+
+long long next_hour_wide(long long date) {
+    long long yyyy = date / 1000000;
+    int mm = static_cast<int>(date / 10000 % 100);
+    int dd = static_cast<int>(date / 100 % 100);
+    int hh = static_cast<int>(date % 100);
     if (hh < 24) return date + 1;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (yyyy % 4 == 0 && yyyy % 100 != 0) || yyyy % 400 == 0;
@@ -160,6 +214,10 @@ int next_hour(int date) {
     }
     return ((yyyy * 100 + mm) * 100 + dd) * 100 + hh;
 }
+
+}  // namespace
+
+int next_hour(int date) { return static_cast<int>(next_hour_wide(date)); }
 
 bool write_records(RecordWriter& w) {
     const std::int64_t nr = NUMREC, ng = NUMGROUP, na = NUMAVPER, nt = NUMOTYP;
@@ -201,7 +259,18 @@ bool write_records(RecordWriter& w) {
     return ok && !w.failed();
 }
 
-ReadStatus read_date(RecordReader& r, int& date, int& hours) { return get_ints(r, {&date, &hours}); }
+ReadStatus read_date(RecordReader& r, int& date, int& hours) {
+    int d = 0, h = 0;
+    const ReadStatus s = get_ints(r, {&d, &h});
+    if (s != ReadStatus::Ok) return s;
+    // A four-digit year whose next hour the date key can still hold.
+    if (!valid_key(d) || d < 100000000 || !valid_count(h) ||
+        static_cast<long long>(next_hour_wide(d)) > std::numeric_limits<int>::max())
+        return ReadStatus::Error;
+    date = d;
+    hours = h;
+    return ReadStatus::Ok;
+}
 
 ReadStatus read_results(RecordReader& r) {
     int counts[6] = {};
@@ -236,7 +305,10 @@ ReadStatus read_results(RecordReader& r) {
                 !step(get_block(r, DAYMAX_BYYEAR, I4{nr, ng, nh, years})) ||
                 !step(get_block(r, DAYMAX_BYYEARDATE, I4{nr, ng, nh, years})))
                 return s;
+            if (!valid_dates(DAYMAX_RANKDATE) || !valid_dates(DAYMAX_BYYEARDATE))
+                return ReadStatus::Error;
         }
+        if (!valid_dates(HIVALU_DATE)) return ReadStatus::Error;
     }
     if (NMXVAL > 0) {
         if (!step(get_block(r, MAXTAB_VAL, I4{nm, ng, na, nt})) ||
@@ -244,17 +316,21 @@ ReadStatus read_results(RecordReader& r) {
             !step(get_block(r, MAXTAB_REC, I4{nm, ng, na, nt})) ||
             !step(get_block(r, MAXTAB_FLAG, I4{nm, ng, na, nt})))
             return s;
+        if (!valid_dates(MAXTAB_DATE) || !valid_receptors(MAXTAB_REC)) return ReadStatus::Error;
     }
     if (DO_SEASONHR) {
         if (!step(get_block(r, SHVALS, I5{nr, ng, 4, 24, nt})) ||
             !step(get_block(r, SHVALS_NHRS, I2{4, 24})) ||
             !step(get_block(r, SHVALS_NCALM, I2{4, 24})))
             return s;
+        if (!valid_counts(SHVALS_NHRS) || !valid_counts(SHVALS_NCALM)) return ReadStatus::Error;
     }
     if (DO_PERIOD || DO_ANNUAL) {
         int nhrs = 0, ncalm = 0, nmiss = 0, years = 0;
         if (!step(get_ints(r, {&nhrs, &ncalm, &nmiss, &years}))) return s;
-        if (years < 0 || (design_mode() && NHIVAL > 0 && years != NUMYRS)) return ReadStatus::Error;
+        if (!valid_count(nhrs) || !valid_count(ncalm) || !valid_count(nmiss) || years < 0 ||
+            years > kMaxCount || (design_mode() && NHIVAL > 0 && years != NUMYRS))
+            return ReadStatus::Error;
         ANN_NHRS = nhrs;
         ANN_NCALM = ncalm;
         ANN_NMISS = nmiss;
@@ -268,32 +344,98 @@ ReadStatus read_results(RecordReader& r) {
             if (!step(get_block(r, AMXVAL, I3{10, ng, nt})) ||
                 !step(get_block(r, IMCXLOC, I3{10, ng, nt})))
                 return s;
+            if (!valid_receptors(IMCXLOC)) return ReadStatus::Error;
         }
         if (DO_ANNUAL && !DO_PERIOD && !step(get_block(r, SUMANN, I3{nr, ng, nt}))) return s;
         if (SCIM) {
             int all = 0;
             if (!step(get_ints(r, {&all}))) return s;
+            if (!valid_count(all)) return ReadStatus::Error;
             ANN_NHRSALL = all;
         }
     }
     return ReadStatus::Ok;
 }
 
-DumpStatus write_dump(const std::string& path) {
-    const std::string temp = path + ".korvan-part";
-    bool ok = false;
-    {
-        RecordWriter w;
-        if (!w.open(temp)) return DumpStatus::OpenFailed;
-        ok = write_records(w);
-        ok = w.close() && ok;
-    }
+namespace {
+
+// The file a save name stands for: symbolic links are followed to their
+// target, which may not exist yet. Empty on a loop of links.
+std::filesystem::path save_target(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path p = name;
     std::error_code ec;
+    for (int depth = 0; depth < 40; ++depth) {
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) return {};
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return {};
+}
+
+std::filesystem::path directory_of(const std::filesystem::path& p) {
+    return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+}
+
+}  // namespace
+
+bool save_name_usable(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path target = save_target(name);
+    if (target.empty()) return false;
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (ec && st.type() != fs::file_type::not_found) return false;
+    // The dump is written beside the file and renamed over it.
+    if (::access(directory_of(target).c_str(), W_OK | X_OK) != 0) return false;
+    if (!fs::exists(st)) return true;
+    return fs::is_regular_file(st) && ::access(target.c_str(), W_OK) == 0;
+}
+
+DumpStatus write_dump(const std::string& path) {
+    namespace fs = std::filesystem;
+    // Only a regular file (or none) is replaced; a link is kept and its
+    // target replaced.
+    const fs::path target = save_target(path);
+    if (target.empty()) return DumpStatus::OpenFailed;
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (ec && st.type() != fs::file_type::not_found) return DumpStatus::OpenFailed;
+    const bool exists = fs::exists(st);
+    if (exists && !fs::is_regular_file(st)) return DumpStatus::OpenFailed;
+
+    // A new file of its own beside the target, with the target's permissions
+    // (or those of a newly created file).
+    std::string temp = (directory_of(target) / (target.filename().string() + ".korvan-part-XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return DumpStatus::OpenFailed;
+    mode_t mode = 0;
+    if (exists) {
+        mode = static_cast<mode_t>(st.permissions() & fs::perms::mask);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = static_cast<mode_t>(0666 & ~mask);
+    }
+    const bool moded = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    bool ok = false;
+    bool opened = false;
+    if (moded) {
+        RecordWriter w;
+        opened = w.open(temp);
+        if (opened) {
+            ok = write_records(w);
+            ok = w.close() && ok;
+        }
+    }
     if (ok) {
-        std::filesystem::rename(temp, path, ec);
+        fs::rename(temp, target, ec);
         ok = !ec;
     }
-    if (!ok) std::filesystem::remove(temp, ec);
+    if (!ok) fs::remove(temp, ec);
+    if (!opened) return DumpStatus::OpenFailed;
     return ok ? DumpStatus::Ok : DumpStatus::WriteFailed;
 }
 
@@ -334,6 +476,9 @@ void RSINIT() {
             }
         }
         if (go) s = restart_detail::read_results(r);
+        // The continued result files lose their later records only now that
+        // the restart file is accepted.
+        if (go && s == ReadStatus::Ok) CUT_RESUMED_RESULT_FILES();
         if (s != ReadStatus::Ok) {
             ERRHDL(PWAY, MODNAM, "E", s == ReadStatus::End ? "580" : "510", "INITFILE");
             RUNERR = true;

@@ -38,9 +38,16 @@ ReadStatus read_results(RecordReader& r);
 
 enum class DumpStatus { Ok, OpenFailed, WriteFailed };
 
-// Writes a dump to path by way of a temporary file renamed when complete, so
-// the file already at path is kept when the dump fails.
+// Writes a dump to path by way of a temporary file beside it, renamed over it
+// when complete, so the file already at path is kept when the dump fails. A
+// symbolic link is followed and its target replaced; a name that is a
+// directory, device or FIFO is refused (OpenFailed) and left alone.
 DumpStatus write_dump(const std::string& path);
+
+// True when a dump to name can be made: name (or the target of its links) is
+// a regular file that may be written, or is absent, and its directory may be
+// written. Nothing is created.
+bool save_name_usable(const std::string& name);
 
 }  // namespace restart_detail
 

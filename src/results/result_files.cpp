@@ -1,5 +1,6 @@
 #include "results/result_files.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ struct ResultStream {
     bool reported = false;
     bool formatted = true;
     bool pending = false;  // opened with keep, its place not yet fixed
+    bool planned = false;  // pending, its cut found and waiting for the restart read
+    std::uint64_t keep = 0;
     PendingResultFile resumed;
 
     bool failed() const { return (text && text->failed()) || (records && records->failed()); }
@@ -94,10 +97,26 @@ std::vector<PendingResultFile> pending_result_files() {
     return out;
 }
 
+void plan_result_file_cut(const std::string& path, std::uint64_t size) {
+    for (const auto& s : table().streams) {
+        if (!s->pending || s->path != path) continue;
+        s->planned = true;
+        s->keep = size;
+    }
+}
+
+std::vector<PlannedResultFileCut> planned_result_file_cuts() {
+    std::vector<PlannedResultFileCut> out;
+    for (const auto& s : table().streams)
+        if (s->pending && s->planned) out.push_back({s->resumed, s->keep});
+    return out;
+}
+
 bool cut_result_file(const std::string& path, std::uint64_t size) {
     for (const auto& s : table().streams) {
         if (!s->pending || s->path != path) continue;
         s->pending = false;
+        s->planned = false;
         if (s->text) {
             s->text->close();
             std::error_code ec;

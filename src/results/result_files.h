@@ -72,6 +72,15 @@ std::vector<PendingResultFile> pending_result_files();
 // and goes on writing after them. False when the file cannot be reopened.
 bool cut_result_file(const std::string& path, std::uint64_t size);
 
+// The cut of a pending file found at set-up, made only once the restart file
+// has been accepted (a refused run leaves the file as it was).
+void plan_result_file_cut(const std::string& path, std::uint64_t size);
+struct PlannedResultFileCut {
+    PendingResultFile file;
+    std::uint64_t keep = 0;
+};
+std::vector<PlannedResultFileCut> planned_result_file_cuts();
+
 // Puts the records of every result file on disk (a restart dump follows).
 void flush_result_files();
 

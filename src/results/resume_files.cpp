@@ -18,6 +18,7 @@
 #include "state/output_tables.h"
 #include "state/receptor_arrays.h"
 #include "state/run_files.h"
+#include "state/run_flags.h"
 #include "state/runstream_state.h"
 #include "state/unit_table.h"
 
@@ -173,7 +174,7 @@ void RESUME_RESULT_FILES() {
     for (const PendingResultFile& f : files) {
         if (f.entries == 0) {
             // Only entries that write a new file at the end of the run.
-            cut_result_file(f.path, 0);
+            plan_result_file_cut(f.path, 0);
             continue;
         }
         if (!dated) {
@@ -195,7 +196,16 @@ void RESUME_RESULT_FILES() {
             ERRHDL(PWAY, f.modnam, "E", code, fmt("(I8.8)", c.dropped_key).front());
             continue;
         }
-        if (!cut_result_file(f.path, c.keep)) ERRHDL(PWAY, f.modnam, "E", "510", f.keyword);
+        plan_result_file_cut(f.path, c.keep);
+    }
+}
+
+void CUT_RESUMED_RESULT_FILES() {
+    if (!ISROOT || !DO_INITFILE) return;
+    for (const PlannedResultFileCut& c : planned_result_file_cuts()) {
+        if (cut_result_file(c.file.path, c.keep) || c.file.entries == 0) continue;
+        ERRHDL(PWAY, c.file.modnam, "E", "510", c.file.keyword);
+        RUNERR = true;
     }
 }
 

@@ -16,7 +16,14 @@ namespace korvan {
 // POSTFILE entries only is emptied. A file that cannot be read is E510 with the
 // keyword; in a MULTYEAR run, records past the restart date are E592
 // (MAXIFILE) or E593 (the others) with the first such record's date key.
+// The files are only read here; their cuts are made by
+// CUT_RESUMED_RESULT_FILES.
 void RESUME_RESULT_FILES();
+
+// Root, once the restart file has been accepted: makes the cuts that
+// RESUME_RESULT_FILES found. A file that cannot be reopened is E510 with the
+// keyword and a run error.
+void CUT_RESUMED_RESULT_FILES();
 
 namespace resume_detail {
 

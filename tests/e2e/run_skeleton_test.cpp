@@ -514,13 +514,14 @@ struct FileCase {
 // fails the set-up with it.
 TEST_F(RunSkeletonTest, EventRestartAndDebugFilesOnOneAndThreeProcesses) {
     const std::vector<FileCase> cases = {
+        // The save files are only made by the first dump.
         {"files named and created",
          "   EVENTFIL\n   SAVEFILE  s1.sav  5  s2.sav\n   DEBUGOPT  METEOR  met.dbg  MODEL\n"
          "   RUNORNOT  NOT\n",
          false,
          {"CO W207 EVNTFL EVENTFIL"},
-         {"EVENTS.INP", "s1.sav", "s2.sav", "MODEL.DBG", "met.dbg"},
-         {"EVENTS.INP", "s1.sav", "s2.sav", "met.dbg"}},
+         {"EVENTS.INP", "MODEL.DBG", "met.dbg"},
+         {"EVENTS.INP", "met.dbg"}},
         {"INITFILE naming the SAVEFILE with ./, with other root-only messages",
          "   EVENTFIL  ev.inp  BADWORD\n   DEBUGOPT  DEPOS\n   SAVEFILE  run.sav\n"
          "   INITFILE  ./run.sav\n   RUNORNOT  RUN\n",

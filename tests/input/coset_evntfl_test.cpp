@@ -226,31 +226,39 @@ const std::vector<Case>& cases() {
          {"CO SAVEFILE"},
          true,
          {"CO W 207 1 SAVEFL SAVEFILE"},
-         {{"SAVE.FIL", 0}},
+         {},
          [] {
              EXPECT_TRUE(DO_SAVEFILE);
              EXPECT_EQ(rtrim(SAVEFILE_NAME1), "SAVE.FIL");
              EXPECT_EQ(rtrim(SAVEFILE_NAME2), "SAVE.FIL");
              EXPECT_EQ(SAVEFILE_DAYS, 1);
          }},
-        {"SAVEFILE with a name and 5, an old file emptied",
+        {"SAVEFILE with a name and 5, an old file kept until the first dump",
          true,
          [] { write_file("Run.Sav", "old dump"); },
          {"CO SAVEFILE Run.Sav 5"},
          true,
          {},
-         {{"Run.Sav", 0}},
+         {{"Run.Sav", 8}},
          [] {
              EXPECT_EQ(rtrim(SAVEFILE_NAME2), "Run.Sav");
              EXPECT_EQ(SAVEFILE_DAYS, 5);
          }},
+        {"SAVEFILE naming a directory",
+         true,
+         [] { fs::create_directory("d.sav"); },
+         {"CO SAVEFILE d.sav"},
+         true,
+         {"CO E 500 1 COCARD SAVEFILE"},
+         {{"d.sav", 0}},
+         [] { EXPECT_FALSE(DO_SAVEFILE); }},
         {"SAVEFILE with two names, the interval rounded",
          true,
          nullptr,
          {"CO SAVEFILE a.sav 2.5 b.sav"},
          true,
          {},
-         {{"a.sav", 0}, {"b.sav", 0}},
+         {},
          [] {
              EXPECT_EQ(rtrim(SAVEFILE_NAME1), "a.sav");
              EXPECT_EQ(rtrim(SAVEFILE_NAME2), "b.sav");
@@ -308,7 +316,7 @@ const std::vector<Case>& cases() {
          {"CO POLLUTID OTHER", "CO MULTYEAR y1.sav", "CO SAVEFILE a.sav"},
          true,
          {"CO E 145 3 SAVEFL SAVEFILE"},
-         {{"y1.sav", 0}},
+         {},
          [] { EXPECT_EQ(rtrim(SAVEFILE_NAME1), "y1.sav"); }},
         {"SAVEFILE on another process: same settings, no file",
          false,
@@ -357,7 +365,7 @@ const std::vector<Case>& cases() {
          {"CO POLLUTID PM2.5", "CO MULTYEAR Year1.Sav"},
          true,
          {},
-         {{"Year1.Sav", 0}},
+         {},
          [] {
              EXPECT_TRUE(DO_MULTYEAR);
              EXPECT_TRUE(DO_SAVEFILE);
@@ -371,7 +379,7 @@ const std::vector<Case>& cases() {
          {"CO POLLUTID NO2", "CO MULTYEAR y2.sav y1.sav"},
          true,
          {},
-         {{"y1.sav", kRestart.size()}, {"y2.sav", 0}},
+         {{"y1.sav", kRestart.size()}},
          [] {
              EXPECT_TRUE(DO_INITFILE);
              EXPECT_EQ(rtrim(INITFILE_NAME), "y1.sav");
@@ -505,7 +513,7 @@ const std::vector<Case>& cases() {
          {"CO SAVEFILE new.sav", "CO INITFILE old.sav"},
          true,
          {},
-         {{"new.sav", 0}, {"old.sav", kRestart.size()}},
+         {{"old.sav", kRestart.size()}},
          [] {
              EXPECT_TRUE(unit(UNIT_INIT).is_open());
              EXPECT_EQ(unit(UNIT_INIT).path(), "old.sav");
@@ -516,7 +524,7 @@ const std::vector<Case>& cases() {
          {"CO SAVEFILE new.sav", "CO INITFILE none.sav"},
          true,
          {"CO E 500 2 COCARD INITFILE"},
-         {{"new.sav", 0}},
+         {},
          [] {
              EXPECT_FALSE(DO_INITFILE);
              EXPECT_TRUE(DO_SAVEFILE);

@@ -141,6 +141,50 @@ TEST_F(HourValuesTest, EmissionFactorOfTheHour) {
     }
 }
 
+// An hour whose indices lie outside their ranges (the date of a damaged
+// record) finds no slot: the rate or value 0, E510 "SURFFILE" once and the
+// run error, never an internal error.
+TEST_F(HourValuesTest, HourOutsideItsRangeIsARunError) {
+    ASSERT_TRUE(QFLAG.allocate(8, 1));
+    ASSERT_TRUE(QFACT.allocate(2016, 1));
+    QFACT.fill(1.0);
+    ASSERT_TRUE(BGTABLE.allocate(288));
+    ASSERT_TRUE(O3TABLE.allocate(24));
+    BGTABLE.fill(5.0);
+    O3TABLE.fill(30.0);
+    struct Case {
+        const char* qualifier;
+        int hour, month, season, ws, cls, day;
+    };
+    const Case cases[] = {
+        {"HROFDY", 25, 7, 3, 1, 1, 1}, {"HROFDY", 0, 7, 3, 1, 1, 1},
+        {"SEASHR", 25, 7, 1, 1, 1, 1}, {"SEASON", 5, 7, 0, 1, 1, 1},
+        {"MONTH", 5, 13, 3, 1, 1, 1},  {"SHRDOW", 5, 7, 3, 1, 4, 1},
+        {"MHRDOW7", 5, 7, 3, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qualifier + std::string(" hour ") + std::to_string(c.hour));
+        set_hour(c.hour, c.month, c.season, c.ws, c.cls, c.day);
+        EXPECT_EQ(qualifier_slot(c.qualifier), 0);
+        RUNERR = false;
+        QFLAG(1) = c.qualifier;
+        ISRC = 1;
+        EMFACT(8.0);
+        EXPECT_EQ(QHOUR, 0.0);
+        EXPECT_TRUE(RUNERR);
+        BGVARTYP = fixed(c.qualifier, 8);
+        double v = -1.0;
+        BGVAL(v);
+        EXPECT_EQ(v, 0.0);
+    }
+    // One message for each first slot missed in a run.
+    const Lines got = messages();
+    EXPECT_EQ(got.size(), std::size(cases));
+    for (const auto& m : got) EXPECT_NE(m.find("E 510"), std::string::npos) << m;
+    for (const auto& m : got) EXPECT_NE(m.find("SURFFILE"), std::string::npos) << m;
+    RUNERR = false;
+}
+
 TEST_F(HourValuesTest, TableValuesInMicrogramsPerCubicMetre) {
     ASSERT_TRUE(BGTABLE.allocate(6));
     ASSERT_TRUE(O3TABLE.allocate(6));

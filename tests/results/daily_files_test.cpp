@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/text.h"
@@ -284,6 +287,22 @@ TEST_F(DailyFilesTest, DayRecordThatCannotBeWritten) {
     EXPECT_EQ(testing::brief(records().front()), "OU E 520 0 MXDLYF MXDLY501");
     EXPECT_EQ(DAYMAX_RANKED(400, 1, 1), 0.0);
     EXPECT_EQ(DAYMAX_VAL(400, 1), 1.0);
+}
+
+// A year block of MXDYBYYR that cannot be written (the records still in the
+// buffer, as on a full disk): E520 with the file's detail and the run error.
+TEST_F(DailyFilesTest, YearBlockThatCannotBeWritten) {
+    KORVAN_REQUIRE_FULL_DEVICE();
+    const std::string full = testing::kFullDevice;
+    model(2, 12);
+    DO_MXDYBYYR = true;
+    MXDYBYYR_SEL(1) = 1;
+    MXDYBYYR_UNIT(1) = 604;
+    ASSERT_TRUE(open_result_file({K::MXDYBYYR, 1}, full, true, false, "MXDLY604"));
+    MXDYBYYR(12);
+    EXPECT_TRUE(RUNERR);
+    ASSERT_FALSE(records().empty());
+    EXPECT_EQ(testing::brief(records().front()), "OU E 520 0 MXDYBY MXDLY604");
 }
 
 // The daily tables: a 20 x 50 grid on 3 column pages by 2 row pages, 81

@@ -147,7 +147,8 @@ TEST_F(MaxdcontFileTest, TitlesLabelsAndNoHeader) {
     EXPECT_EQ(l[33].substr(0, 14), "      -5.50000");
 }
 
-// A block that cannot be written: E520 with the file's detail, once.
+// A block that cannot be written: E520 with the file's detail, once, and the
+// run error, so that the run does not end as a success.
 TEST_F(MaxdcontFileTest, BlockThatCannotBeWritten) {
     KORVAN_REQUIRE_FULL_DEVICE();
     close_result_files();
@@ -157,6 +158,7 @@ TEST_F(MaxdcontFileTest, BlockThatCannotBeWritten) {
     Lines m;
     for (const auto& r : records()) m.push_back(testing::brief(r));
     EXPECT_EQ(m, Lines{"OU E 520 0 MAXDCN MXDCN703"});
+    EXPECT_TRUE(RUNERR);
 }
 
 // A modelled year from 15 January 2024 (a leap year): walking its hours as

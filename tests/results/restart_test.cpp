@@ -2,7 +2,12 @@
 // other counts or cut short, the dump kept when a new one fails, the
 // alternation of two names, and the hour after the restart date.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +55,12 @@ template <class T, int R>
 void pattern(Array<T, R>& a, int seed) {
     int k = seed;
     for (T& v : a) v = static_cast<T>(k++ % 97 + 1);
+}
+
+// Each value v of a pattern as the date key of hour v % 24 + 1 of a day of July.
+template <int R>
+void as_dates(Array<int, R>& a) {
+    for (int& d : a) d = 24070000 + (d % 28 + 1) * 100 + d % 24 + 1;
 }
 
 class RestartTest : public testing::MessageFileTest {
@@ -109,6 +120,13 @@ class RestartTest : public testing::MessageFileTest {
         pattern(DAYMAX_RANKDATE, 15);
         pattern(DAYMAX_BYYEAR, 16);
         pattern(DAYMAX_BYYEARDATE, 17);
+        // Dates and receptor numbers as a run writes them.
+        as_dates(HIVALU_DATE);
+        as_dates(MAXTAB_DATE);
+        as_dates(DAYMAX_RANKDATE);
+        as_dates(DAYMAX_BYYEARDATE);
+        for (int& r : MAXTAB_REC) r = r % 3 + 1;
+        for (int& r : IMCXLOC) r = r % 3 + 1;
         ANN_NHRS = 700;
         ANN_NCALM = 12;
         ANN_NMISS = 3;
@@ -294,17 +312,156 @@ TEST_F(RestartTest, DumpsAlternateAndAFailedDumpKeepsTheOldOne) {
     EXPECT_NE(bytes(two), bytes(one));
     EXPECT_FALSE(RUNERR);
 
-    // A temporary name that cannot be created: the dump in place is kept.
+    // A name that is now a FIFO is refused and left as it is.
     const std::string kept = bytes(one);
-    fs::create_directory(one + ".korvan-part");
-    SAVEFILE_NAME2 = one;
+    fs::remove(two);
+    ASSERT_EQ(::mkfifo(two.c_str(), 0600), 0);
+    SAVEFILE_NAME2 = two;
     RSDUMP();
     EXPECT_TRUE(RUNERR);
     EXPECT_EQ(codes().back(), "E500");
+    EXPECT_TRUE(fs::is_fifo(two));
     EXPECT_EQ(bytes(one), kept);
-    fs::remove(one + ".korvan-part");
     fs::remove(one);
     fs::remove(two);
+}
+
+// The files of a directory but the given ones: what a dump left behind.
+std::vector<std::string> other_files(const fs::path& dir, const std::vector<std::string>& known) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
+    }
+    return out;
+}
+
+// A dump replaces only a regular file: a link keeps pointing at its target,
+// which receives the dump; a FIFO or a directory is refused untouched; the
+// check at set-up creates and empties nothing.
+TEST_F(RestartTest, DumpReplacesOnlyRegularFilesAndFollowsLinks) {
+    make_state(false, false);
+    fill_state();
+    testing::ScopedTempDir dir;
+    const std::string target = dir.file("target.sav");
+    const std::string link = dir.file("link.sav");
+    const std::string fifo = dir.file("fifo.sav");
+    const std::string sub = dir.file("sub");
+    const std::string absent = dir.file("absent.sav");
+    std::ofstream(target) << "earlier dump";
+    fs::create_symlink("target.sav", link);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(sub);
+    const std::vector<std::string> known = {"target.sav", "link.sav", "fifo.sav", "sub"};
+
+    // Set-up: nothing is created or emptied.
+    EXPECT_TRUE(restart_detail::save_name_usable(target));
+    EXPECT_TRUE(restart_detail::save_name_usable(link));
+    EXPECT_TRUE(restart_detail::save_name_usable(absent));
+    EXPECT_FALSE(restart_detail::save_name_usable(fifo));
+    EXPECT_FALSE(restart_detail::save_name_usable(sub));
+    EXPECT_FALSE(restart_detail::save_name_usable(dir.file("nodir/x.sav")));
+    EXPECT_EQ(bytes(target), "earlier dump");
+    EXPECT_TRUE(other_files(dir.path(), known).empty());
+
+    EXPECT_EQ(restart_detail::write_dump(fifo), restart_detail::DumpStatus::OpenFailed);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(restart_detail::write_dump(sub), restart_detail::DumpStatus::OpenFailed);
+    EXPECT_TRUE(fs::is_directory(sub));
+
+    // A device made here (where this process may make one) is refused too.
+    const std::string device = dir.file("device.sav");
+    if (::mknod(device.c_str(), S_IFCHR | 0600, ::makedev(1, 7)) == 0) {
+        EXPECT_FALSE(restart_detail::save_name_usable(device));
+        EXPECT_EQ(restart_detail::write_dump(device), restart_detail::DumpStatus::OpenFailed);
+        EXPECT_TRUE(fs::is_character_file(device));
+        fs::remove(device);
+    }
+
+    ASSERT_EQ(restart_detail::write_dump(link), restart_detail::DumpStatus::Ok);
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::string dump = bytes(target);
+    EXPECT_NE(dump, "earlier dump");
+    EXPECT_TRUE(other_files(dir.path(), known).empty());
+    // The same records as a dump to a new name.
+    ASSERT_EQ(restart_detail::write_dump(absent), restart_detail::DumpStatus::Ok);
+    EXPECT_EQ(bytes(absent), dump);
+}
+
+// A dump whose records cannot all be written (the file size limit stands in
+// for a full disk) is a write failure, and the earlier dump stays whole. Run
+// in a child process, whose limit ends with it.
+TEST_F(RestartTest, DumpThatCannotBeWrittenKeepsTheEarlierOne) {
+    make_state(false, false);
+    fill_state();
+    testing::ScopedTempDir dir;
+    const std::string name = dir.file("run.sav");
+    std::ofstream(name) << "earlier dump";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const auto got = restart_detail::write_dump(name);
+        ::_exit(got == restart_detail::DumpStatus::WriteFailed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bytes(name), "earlier dump");
+    EXPECT_EQ(other_files(dir.path(), {"run.sav"}), std::vector<std::string>{});
+}
+
+// A value no run writes is refused before it is used: receptor numbers beyond
+// the run's, counts below 0 or beyond any run's, dates that are not dates, a
+// restart date whose next hour no date key holds.
+TEST_F(RestartTest, RefusesIndicesCountsAndDatesNoRunWrites) {
+    struct Case {
+        const char* what;
+        void (*damage)();
+        bool multiyear;
+    };
+    const Case cases[] = {
+        {"MAXTABLE receptor beyond the run", [] { MAXTAB_REC(2, 1, 1, 1) = 100000; }, false},
+        {"MAXTABLE receptor below 0", [] { MAXTAB_REC(1, 2, 2, 1) = -1; }, false},
+        {"top-ten receptor beyond the run", [] { IMCXLOC(1, 1, 1) = 100000; }, true},
+        {"season-hour count below 0", [] { SHVALS_NHRS(2, 5) = -3; }, false},
+        {"season-hour count no run reaches", [] { SHVALS_NCALM(1, 1) = 2147483647; }, false},
+        {"hours processed below 0", [] { HRSPROC = -2147483647 - 1; }, false},
+        {"period hour count below 0", [] { ANN_NHRS = -1; }, false},
+        {"ranked value of month 13", [] { HIVALU_DATE(1, 1, 1, 1, 1) = 24130101; }, false},
+        {"MAXTABLE date of hour 25", [] { MAXTAB_DATE(1, 1, 1, 1) = 24070125; }, false},
+        {"restart date of hour 0", [] { KURDAT4 = 2024070100; }, false},
+        {"restart date of 30 February", [] { KURDAT4 = 2024023001; }, false},
+        {"restart date of a two-digit year", [] { KURDAT4 = 24070101; }, false},
+        {"restart date whose next hour overflows", [] { KURDAT4 = 2147123124; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_state(false, false);
+        fill_state();
+        DO_MULTYEAR = c.multiyear;
+        c.damage();
+        const std::string path = temp_path("damaged");
+        {
+            RecordWriter w;
+            ASSERT_TRUE(w.open(path));
+            ASSERT_TRUE(restart_detail::write_records(w));
+            w.close();
+        }
+        reset_model_state();
+        make_state(false, false);
+        DO_MULTYEAR = c.multiyear;
+        clear_state();
+        resume_from(path);
+        EXPECT_TRUE(RUNERR);
+        const std::vector<std::string> got = codes();
+        EXPECT_NE(std::find(got.begin(), got.end(), "E510"), got.end());
+        fs::remove(path);
+        reset_model_state();
+    }
 }
 
 // The hour after the restart date: day, month and year ends, leap years by

@@ -113,8 +113,9 @@ TEST_F(ResumeFilesTest, UnformattedPostfileKeepsItsRecordsUpToTheRestartDate) {
     fs::remove(path);
 }
 
-// At the end of the OU pathway: a MAXIFILE is cut and written on after its
-// kept records; in a MULTYEAR run records past the restart are E592 instead.
+// At the end of the OU pathway the cut of a MAXIFILE is found, and made once
+// the restart file is accepted; the file is then written on after its kept
+// records. In a MULTYEAR run records past the restart are E592 instead.
 TEST_F(ResumeFilesTest, ContinuedFilesAreCutOrRefused) {
     const std::string init = temp_path("init.sav");
     {
@@ -134,6 +135,9 @@ TEST_F(ResumeFilesTest, ContinuedFilesAreCutOrRefused) {
         ASSERT_TRUE(open_result_file({K::MAXIFILE, 1, 1}, path, true, true, "MAXFL111"));
         note_resumed_entry({K::MAXIFILE, 1, 1}, "MAXIFILE", "OUMXFL");
         RESUME_RESULT_FILES();
+        // Nothing is cut before the restart file is accepted.
+        EXPECT_EQ(fs::file_size(path), lines[0].size() + lines[1].size() + lines[2].size() + 3);
+        if (!multiyear) CUT_RESUMED_RESULT_FILES();
         result_text({K::MAXIFILE, 1, 1})->write("next");
         EXPECT_TRUE(close_result_files());
         std::vector<std::string> got;
