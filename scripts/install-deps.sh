@@ -2,8 +2,10 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 # time, bc and python3: the scaling script of bench/ (peak memory per process,
-# arithmetic, the generated case).
-packages=(g++ cmake make mpich libmpich-dev libgtest-dev googletest libbenchmark-dev time bc python3)
+# arithmetic, the generated case). python3-pandas, python3-numpy and
+# python3-scipy: the test of the readers in docs/result-files.md.
+packages=(g++ cmake make mpich libmpich-dev libgtest-dev googletest libbenchmark-dev time bc python3
+          python3-pandas python3-numpy python3-scipy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

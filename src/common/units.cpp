@@ -38,6 +38,7 @@ bool FileUnit::open(const std::string& path, OpenMode mode) {
     path_ = path;
     last_was_read_ = false;
     read_error_ = false;
+    records_read_ = 0;
     return true;
 }
 
@@ -89,6 +90,7 @@ bool FileUnit::read(std::string& line, std::size_t max_len) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > max_len) line.resize(max_len);
     if (c == EOF) std::clearerr(fp_);
+    ++records_read_;
     return true;
 }
 
@@ -97,6 +99,7 @@ void FileUnit::rewind() {
     std::fflush(fp_);
     std::rewind(fp_);
     last_was_read_ = true;
+    records_read_ = 0;
 }
 
 void FileUnit::to_end() {

@@ -47,6 +47,9 @@ class FileUnit {
     bool read(std::string& line, std::size_t max_len = std::string::npos);
     // True when the last failed read was a read error rather than the end.
     bool read_error() const { return read_error_; }
+    // Records read since the file was opened or rewound: the line number of
+    // the record last read.
+    long long records_read() const { return records_read_; }
 
     void rewind();
     // Positions after the last record, so the next write appends.
@@ -67,6 +70,7 @@ class FileUnit {
     std::string buffer_;
     bool last_was_read_ = false;
     bool read_error_ = false;
+    long long records_read_ = 0;
 };
 
 // The unit with this number (0 to 99). Units are created closed on first use.

@@ -8,6 +8,8 @@
 // process is left waiting in an exchange the others never reach.
 #include "main/korvan.h"
 
+#include <mpi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -67,7 +69,6 @@ namespace korvan {
 namespace {
 
 constexpr std::string_view MODNAM = "MAIN";
-constexpr double FIXED_FORMAT_LIMIT = 9999999.99999;
 
 constexpr std::string_view PVMRM_HEADER =
     "(8X,'DATE',3X,'IREC',3X,'SRCID',6X,'DISTDOM',4X,'MAXCONC_NOx',2X,'NUMCONT  O3CONC',6X,"
@@ -190,15 +191,21 @@ bool any_special_mode() {
 // The season-by-hour averages with their limit check.
 void season_hour_averages() {
     SHAVE();
-    check_fixed_format_limit(SHVALS);
+    check_fixed_format_limit(SHVALS, SEASONHR_VALUE_LIMIT);
 }
 
-// The limit check of the short-term values that go to the plot file and tables.
+// The limit check of the short-term values: the highest values of the plot
+// files and tables and, in the design-value modes, the daily maxima of every
+// year, the largest values of the POSTFILE, MAXDAILY, MXDYBYYR and MAXDCONT
+// files. One check, so at most one warning.
 void check_short_term_limit() {
     if (any_special_mode()) {
-        check_fixed_format_limit(SUMHNH);
+        const bool daily_files = DO_POSTFILE || DO_MAXDAILY || DO_MXDYBYYR || DO_MAXDCONT;
+        const std::span<const double> arrays[] = {
+            values_of(SUMHNH), daily_files ? values_of(DAYMAX_BYYEAR) : std::span<const double>()};
+        check_fixed_format_limit(arrays, RESULT_VALUE_LIMIT);
     } else {
-        check_fixed_format_limit(HIVALU);
+        check_fixed_format_limit(HIVALU, RESULT_VALUE_LIMIT);
     }
 }
 
@@ -265,7 +272,7 @@ bool end_of_run() {
 
     if ((DO_PERIOD || DO_ANNUAL) && !RUNERR && HRSPROC > 0) {
         if (CONC && DO_PERIOD) PERAVE();
-        check_fixed_format_limit(ANNVAL);
+        check_fixed_format_limit(ANNVAL, RESULT_VALUE_LIMIT);
         for (ITYP = 1; ITYP <= NUMOTYP; ++ITYP) HIPER();
         if (DO_PERPOST) PSTANN();
         if (DO_PERPLOT) PLTANN();
@@ -364,14 +371,79 @@ void write_allocation_report(bool result_arrays) {
     console_write(screen);
 }
 
-void check_fixed_format_limit(std::span<const double> values) {
+void check_fixed_format_limit(std::span<const std::span<const double>> arrays, double limit) {
     if (text_eq(FILEFORM_OPT, "EXP")) return;
-    if (values.empty()) return;
-    const double largest = *std::max_element(values.begin(), values.end());
-    if (largest > FIXED_FORMAT_LIMIT) ERRHDL(PWAY, MODNAM, "W", "400", "= EXP");
+    for (const std::span<const double> values : arrays) {
+        if (values.empty()) continue;
+        if (*std::max_element(values.begin(), values.end()) > limit) {
+            ERRHDL(PWAY, MODNAM, "W", "400", "= EXP");
+            return;
+        }
+    }
 }
 
+CommandLine read_command_line(int argc, const char* const* argv) {
+    CommandLine c = CommandLine::Run;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i] == nullptr ? std::string_view() : argv[i];
+        if (word == "rootDispatcher") continue;
+        // A word the program does not know must never start a run that
+        // overwrites the results of the case.
+        if (word == "--help") {
+            if (c == CommandLine::Run) c = CommandLine::Help;
+        } else if (word == "--version") {
+            if (c == CommandLine::Run) c = CommandLine::Version;
+        } else {
+            return CommandLine::Bad;
+        }
+    }
+    return c;
+}
+
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: korvan [rootDispatcher]   (run in the directory that holds korvan.inp)";
+
+// Answers --help, --version or a word not understood, once per run (on the
+// first process), without touching a file; returns the exit status.
+int answer_command_line(CommandLine c) {
+    int initialized = 0;
+    MPI_Initialized(&initialized);
+    const bool own = initialized == 0;
+    if (own) MPI_Init(nullptr, nullptr);
+    int rank = 0;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    if (rank == 0) {
+        if (c == CommandLine::Version) {
+            std::printf("KORVAN version %s\n", std::string(trim(VERSIONLBL)).c_str());
+        } else if (c == CommandLine::Help) {
+            std::printf(
+                "%s\n"
+                "Reads the control file korvan.inp of the working directory and writes the\n"
+                "report korvan.out and the result files that the control file names.\n"
+                "  rootDispatcher  under mpiexec with 2 or more processes, the root process\n"
+                "                  only gathers the results\n"
+                "  --help          this text\n"
+                "  --version       the version of the program\n",
+                std::string(USAGE).c_str());
+        } else {
+            std::fprintf(stderr, "%s\n", std::string(USAGE).c_str());
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (own) MPI_Finalize();
+    return c == CommandLine::Bad ? 2 : 0;
+}
+
+}  // namespace
+
 int KORVAN_MAIN(int argc, char** argv) {
+    // The command line is checked before anything is opened.
+    const CommandLine command = read_command_line(argc, argv);
+    if (command != CommandLine::Run) return answer_command_line(command);
+
     // Start-up.
     MPIINITIALIZE(argc, argv);
     HRSPROC = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -127,6 +128,31 @@ HourlyRecord read_hourly_record(int unit_number, std::string_view layout, int& y
     return HourlyRecord::Ok;
 }
 
+namespace {
+
+// The message line number of an hourly file's record: the line its values
+// were read from; the next line when the file ended, could not be read or no
+// line was read (a layout that cannot be used).
+int hourly_file_line(int unit_number, HourlyRecord got, long long before) {
+    const FileUnit& u = unit(unit_number);
+    const bool next =
+        got == HourlyRecord::End || u.read_error() || u.records_read() == before;
+    const long long line = u.records_read() + (next ? 1 : 0);
+    return static_cast<int>(std::min<long long>(line, INT_MAX));
+}
+
+// Keeps the caller's message line number across a reader that names the
+// lines of its own file.
+struct KeepLineNumber {
+    int saved = LINENO;
+    KeepLineNumber() = default;
+    KeepLineNumber(const KeepLineNumber&) = delete;
+    KeepLineNumber& operator=(const KeepLineNumber&) = delete;
+    ~KeepLineNumber() { LINENO = saved; }
+};
+
+}  // namespace
+
 bool BGEXT() {
     // Without the file, or once an input file has ended: the table alone. An
     // hourly file without a table has no value then.
@@ -141,14 +167,16 @@ bool BGEXT() {
     double substitute = 0.0;
     if (NBGVAL > 0) BGVAL(substitute);
     BGDATE = 0;
-    LINENO = BGLINE;
+    const KeepLineNumber keep;
     bool good = false;
     int year = 0;
     int month = 0;
     int day = 0;
     int hour = 0;
     double value = 0.0;
+    const long long before = unit(UNIT_BKGRND).records_read();
     const HourlyRecord got = read_hourly_record(UNIT_BKGRND, BGFMT, year, month, day, hour, value);
+    LINENO = hourly_file_line(UNIT_BKGRND, got, before);
     if (got == HourlyRecord::End) {
         EOFHIT = true;
         ERRHDL(PWAY, MODNAM, "E", "454", date_detail(BGDATE));
@@ -197,15 +225,17 @@ void O3EXT() {
     constexpr std::string_view MODNAM = "O3EXT";
     ++O3LINE;
     if (USEO3VAL) OZONVALS(O3BACK);
+    const KeepLineNumber keep;
     if (!EOFHIT) {
-        LINENO = O3LINE;
         int year = 0;
         int month = 0;
         int day = 0;
         int hour = 0;
         double value = 0.0;
+        const long long before = unit(UNIT_OZONE).records_read();
         const HourlyRecord got =
             read_hourly_record(UNIT_OZONE, O3FMT, year, month, day, hour, value);
+        LINENO = hourly_file_line(UNIT_OZONE, got, before);
         if (got == HourlyRecord::End) {
             EOFHIT = true;
             if (KURDAT4 != 0) {

@@ -1,5 +1,7 @@
 // The report block on the meteorological input (METDAT): files, version and
 // stations, up to the first 24 surface records and the first hour's profile.
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "state/met_files.h"
 #include "state/profile_hour.h"
 #include "state/run_flags.h"
+#include "state/runstream_state.h"
 #include "state/surface_hour.h"
+#include "state/unit_table.h"
 
 namespace korvan {
 
@@ -27,8 +31,15 @@ using metext_detail::SurfaceRow;
 
 constexpr int FIRST_ROWS = 24;
 
+// A read error of the surface file names its line; the message line number
+// stays the record count of the hour.
 void read_failed() {
+    const long long line =
+        unit(UNIT_SURF).records_read() + (metext_detail::last_read_failed() ? 1 : 0);
+    const int record = LINENO;
+    LINENO = static_cast<int>(std::min<long long>(line, INT_MAX));
     ERRHDL(MX, "METDAT", "E", "510", "SURFFILE");
+    LINENO = record;
     RUNERR = true;
 }
 

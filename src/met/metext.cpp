@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -76,6 +77,10 @@ LineStatus surface_line(const std::string*& line) {
 
 void hold_line() {
     SFCHELD = true;
+}
+
+bool last_read_failed() {
+    return last_status == LineStatus::Error;
 }
 
 void rewind_surface() {
@@ -195,17 +200,52 @@ constexpr std::string_view PROF = "PROFFILE";
 constexpr int NONDEP_FIELDS = 20;
 constexpr int DEP_FIELDS = 25;
 
-// The end of either file: on the first record it is an error.
+// The line of the surface or profile file that a message names: the line
+// last read when its values did not read, the next one when the file could
+// not be read there or ended before it.
+long long file_line(std::string_view file, bool next) {
+    const FileUnit& u = unit(file == SURF ? UNIT_SURF : UNIT_PROF);
+    return u.records_read() + (next ? 1 : 0);
+}
+
+// A message of the hourly reader that names a line of one of its files; the
+// message line number stays the record count of the surface file.
+void file_message(std::string_view code, std::string_view detail, long long line) {
+    const int record = LINENO;
+    LINENO = static_cast<int>(std::min<long long>(line, INT_MAX));
+    ERRHDL(MX, "METEXT", "E", code, detail);
+    LINENO = record;
+}
+
+// True when the profile file holds a further record (a line that is not blank).
+bool profile_record_left() {
+    FileUnit& u = unit(UNIT_PROF);
+    std::string line;
+    while (u.read(line, metext_detail::LINE_LEN))
+        if (!trim(line).empty()) return true;
+    return false;
+}
+
+// The end of either file. On the first record it is an error; on a later
+// hour it is the end of the data when both files end together, and an error
+// when the other file still holds a record: the hours of the longer file
+// would be dropped without a word.
 void end_of_file(std::string_view file) {
     EOFHIT = true;
-    if (LINENO == 1) {
-        ERRHDL(MX, "METEXT", "E", "580", file);
+    bool early = LINENO == 1;
+    // The profile file ends after the surface file gave the hour's record.
+    if (file == PROF) early = true;
+    if (file == SURF && !early) early = profile_record_left();
+    if (early) {
+        file_message("580", file, file_line(file, true));
         RUNERR = true;
     }
 }
 
 void read_error(std::string_view file) {
-    ERRHDL(MX, "METEXT", "E", "510", file);
+    const bool next = file == SURF ? metext_detail::last_read_failed()
+                                   : unit(UNIT_PROF).read_error();
+    file_message("510", file, file_line(file, next));
     RUNERR = true;
 }
 
@@ -266,10 +306,10 @@ bool record_text() {
         if (marks) NADADJ = true;
         const bool dep = metext_detail::deposition_form();
         if (count_fields(*line) < (dep ? DEP_FIELDS : NONDEP_FIELDS)) {
-            ERRHDL(MX, "METEXT", "E", "495", dep ? "with DEP" : "Non-DEP ");
+            file_message("495", dep ? "with DEP" : "Non-DEP ", file_line(SURF, false));
             RUNERR = true;
             EOFHIT = true;
-            ERRHDL(MX, "METEXT", "E", "510", SURF);
+            file_message("510", SURF, file_line(SURF, false));
             return false;
         }
     } else {

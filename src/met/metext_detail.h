@@ -23,6 +23,8 @@ enum class LineStatus { Ok, End, Error };
 LineStatus surface_line(const std::string*& line);
 // Holds the line last taken, so that the next read takes it again.
 void hold_line();
+// True when the last line taken could not be read (a read error of the file).
+bool last_read_failed();
 // Rewinds the surface file and drops a held line.
 void rewind_surface();
 

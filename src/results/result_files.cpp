@@ -112,6 +112,13 @@ std::vector<PlannedResultFileCut> planned_result_file_cuts() {
     return out;
 }
 
+std::vector<ResultEntry> result_file_entries(const std::string& path) {
+    std::vector<ResultEntry> out;
+    for (const auto& [entry, stream] : table().entries)
+        if (stream->path == path) out.push_back(entry);
+    return out;
+}
+
 bool cut_result_file(const std::string& path, std::uint64_t size) {
     for (const auto& s : table().streams) {
         if (!s->pending || s->path != path) continue;

@@ -68,6 +68,9 @@ struct PendingResultFile {
 };
 std::vector<PendingResultFile> pending_result_files();
 
+// The entries that write into the open result file at `path`.
+std::vector<ResultEntry> result_file_entries(const std::string& path);
+
 // Keeps the first `size` bytes of the pending file at `path`, drops the rest
 // and goes on writing after them. False when the file cannot be reopened.
 bool cut_result_file(const std::string& path, std::uint64_t size);

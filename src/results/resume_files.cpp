@@ -1,10 +1,13 @@
 #include "results/resume_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/fixed_format.h"
 #include "common/text.h"
@@ -12,6 +15,7 @@
 #include "common/units.h"
 #include "main/messages.h"
 #include "state/array_limits.h"
+#include "state/averaging_periods.h"
 #include "state/met_files.h"
 #include "state/model_counts.h"
 #include "state/mpivars.h"
@@ -20,6 +24,7 @@
 #include "state/run_files.h"
 #include "state/run_flags.h"
 #include "state/runstream_state.h"
+#include "state/source_groups.h"
 #include "state/unit_table.h"
 
 namespace korvan {
@@ -112,6 +117,20 @@ Cut search_records(const std::string& path, long long restart, int century, int 
         cut.ok = false;
         return cut;
     }
+    // A file shared with a PERIOD/ANNUAL POSTFILE holds, after the records of
+    // the last hour of an earlier run, that run's period records. A record of
+    // the short-term entries has the group and the hours of one of them, once
+    // per date; any other record is a period record, which begins the block
+    // that the earlier run wrote at its end: it is dropped with what follows.
+    std::vector<std::pair<std::string, int>> short_term;
+    bool period_shared = false;
+    for (const ResultEntry& e : result_file_entries(path)) {
+        if (e.kind == ResultKind::PERPOST) period_shared = true;
+        if (e.kind == ResultKind::POSTFILE && GRPID.allocated() && AVELEN.allocated())
+            short_term.emplace_back(fixed(GRPID(e.i), 8), AVELEN(e.j));
+    }
+    std::vector<std::pair<std::string, int>> seen;  // of the current date
+    std::int32_t seen_date = 0;
     while (r.next_record()) {
         std::int32_t key = 0;
         if (!r.get(key)) {
@@ -123,6 +142,23 @@ Cut search_records(const std::string& path, long long restart, int century, int 
             cut.keep = r.record_offset();
             return cut;
         }
+        if (!period_shared) continue;
+        std::int32_t hours = 0;
+        std::string group;
+        if (!r.get(hours) || !r.get_text(group, 8)) {
+            cut.ok = false;
+            return cut;
+        }
+        if (key != seen_date) seen.clear();
+        seen_date = key;
+        const std::pair<std::string, int> id{group, hours};
+        const bool entry = std::find(short_term.begin(), short_term.end(), id) != short_term.end();
+        const bool repeated = std::find(seen.begin(), seen.end(), id) != seen.end();
+        if (!entry || repeated) {
+            cut.keep = r.record_offset();
+            return cut;
+        }
+        seen.push_back(id);
     }
     if (!r.error().empty()) cut.ok = false;
     cut.keep = r.record_offset();

@@ -43,7 +43,10 @@ struct Cut {
 Cut search_text(const std::string& path, ResultKind kind, long long restart, int ntyp,
                 long long year_records, int century, int pivot);
 
-// An unformatted POSTFILE: the records up to the restart date are kept.
+// An unformatted POSTFILE: the records up to the restart date are kept. In a
+// file shared with a PERIOD/ANNUAL POSTFILE a record that is not one of the
+// file's short-term entries (its group and hours), or repeats one at its date,
+// is the earlier run's period record: it is dropped with what follows.
 Cut search_records(const std::string& path, long long restart, int century, int pivot);
 
 }  // namespace resume_detail

@@ -63,6 +63,20 @@ inline constexpr std::string_view FMT_RANKFILE_EXP =
 inline constexpr std::string_view FMT_MAXDAILY_EXP =
     "(2(1X,F13.5),1X,E13.6,3(1X,F8.2),2X,A6,2X,A8,2X,I4,2X,I3,2X,I8.8,2X,A8)";
 
+// The largest value that a fixed field of w characters with d decimals holds
+// (a larger one is written as a row of '*').
+constexpr double largest_fixed_value(int width, int decimals) {
+    double whole = 1.0;
+    for (int i = 0; i < width - decimals - 1; ++i) whole *= 10.0;
+    double step = 1.0;
+    for (int i = 0; i < decimals; ++i) step /= 10.0;
+    return whole - step;
+}
+// The result values of every fixed record format above (F13.5).
+inline constexpr double RESULT_VALUE_LIMIT = largest_fixed_value(13, 5);
+// The SEASONHR values (F13.8).
+inline constexpr double SEASONHR_VALUE_LIMIT = largest_fixed_value(13, 8);
+
 // Record formats of the result files, each held in 200 characters (blank-padded).
 inline std::string FMT_MAXIFILE = fixed(FMT_MAXIFILE_FIX, FMT_LEN);
 inline std::string FMT_POSTFILE = fixed(FMT_POSTFILE_FIX, FMT_LEN);

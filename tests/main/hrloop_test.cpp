@@ -304,7 +304,8 @@ TEST_F(HourLoopTest, FirstHourAfterARestartCanCloseTheYear) {
 }
 
 // A read error on an hour (after the first day, which the report block reads
-// ahead) ends the loop after that hour's read; the hours before it were processed.
+// ahead) ends the loop after that hour's read; the hours before it were
+// processed. The message names the line of the file (record 30 is line 31).
 TEST_F(HourLoopTest, ReadErrorEndsTheLoop) {
     for (int u : {UNIT_SURF, UNIT_PROF}) unit(u).close();
     open(surface_with(30, "24 01 31  31 06 bad"), ROAD + ".pfl");
@@ -312,7 +313,7 @@ TEST_F(HourLoopTest, ReadErrorEndsTheLoop) {
     EXPECT_TRUE(RUNERR);
     EXPECT_EQ(HRSPROC, 29);
     EXPECT_EQ(KURDAT4, 2024013105);
-    EXPECT_EQ(messages('E'), (std::vector<std::string>{"MX E 510 30 METEXT SURFFILE"}));
+    EXPECT_EQ(messages('E'), (std::vector<std::string>{"MX E 510 31 METEXT SURFFILE"}));
 }
 
 // ---- A run error on one process only ---------------------------------------------

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/fixed_format.h"
 #include "common/units.h"
 #include "main/message_fixture.h"
 #include "state/array_limits.h"
@@ -68,14 +70,19 @@ class MainProgramTest : public testing::MessageFileTest {
 TEST_F(MainProgramTest, FixedFormatLimitCheck) {
     struct Case {
         const char* fileform;
+        double limit;
         double largest;
         bool warned;
     };
     const Case cases[] = {
-        {"FIX", 9999999.99999, false},
-        {"FIX", 10000000.0, true},
-        {"FIX", -1.0E12, false},
-        {"EXP", 1.0E12, false},
+        {"FIX", RESULT_VALUE_LIMIT, 9999999.99999, false},
+        {"FIX", RESULT_VALUE_LIMIT, 10000000.0, true},
+        {"FIX", RESULT_VALUE_LIMIT, -1.0E12, false},
+        {"EXP", RESULT_VALUE_LIMIT, 1.0E12, false},
+        // The SEASONHR values have eight decimals: 10000 no longer fits.
+        {"FIX", SEASONHR_VALUE_LIMIT, 9999.99999999, false},
+        {"FIX", SEASONHR_VALUE_LIMIT, 10000.0, true},
+        {"EXP", SEASONHR_VALUE_LIMIT, 10000.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.largest);
@@ -85,7 +92,7 @@ TEST_F(MainProgramTest, FixedFormatLimitCheck) {
         ASSERT_TRUE(a.allocate(3, 2));
         a.fill(1.0);
         a(2, 2) = c.largest;
-        check_fixed_format_limit(a);
+        check_fixed_format_limit(a, c.limit);
         const std::vector<std::string> want =
             c.warned ? std::vector<std::string>{"W400"} : std::vector<std::string>{};
         EXPECT_EQ(codes(), want);
@@ -95,12 +102,64 @@ TEST_F(MainProgramTest, FixedFormatLimitCheck) {
         TearDown();
     }
 
-    // An array not allocated, or allocated without elements, gives no warning.
+    // An array not allocated, or allocated without elements, gives no warning;
+    // several arrays checked together give one warning at most.
+    SetUp();
     Array<double, 3> none;
-    check_fixed_format_limit(none);
+    check_fixed_format_limit(none, RESULT_VALUE_LIMIT);
     ASSERT_TRUE(none.allocate(0, 4, 2));
-    check_fixed_format_limit(none);
+    check_fixed_format_limit(none, RESULT_VALUE_LIMIT);
     EXPECT_TRUE(codes().empty());
+    Array<double, 2> big;
+    ASSERT_TRUE(big.allocate(2, 2));
+    big.fill(2.0E7);
+    const std::span<const double> both[] = {values_of(big), values_of(none), values_of(big)};
+    check_fixed_format_limit(both, RESULT_VALUE_LIMIT);
+    EXPECT_EQ(codes(), std::vector<std::string>{"W400"});
+}
+
+// The limit of every check is the largest value that the value field of the
+// layout writing the values holds: that value is written, the next one up
+// (one unit of the last decimal) overflows into stars.
+TEST(FixedFormatLimit, IsTheLargestValueOfTheLayoutsField) {
+    struct Layout {
+        std::string text;
+        int values_before;  // numeric arguments before the first value
+        double limit;
+    };
+    const std::string seasonhr =
+        "(2(1X,F13.5),1(1X,F13.8),3(1X,F7.2),2X,A8,2X,3(I4,2X),A8)";
+    const Layout layouts[] = {
+        {std::string(FMT_POSTFILE_FIX), 2, RESULT_VALUE_LIMIT},
+        {std::string(FMT_PLOTFILE_FIX), 2, RESULT_VALUE_LIMIT},
+        {std::string(FMT_MAXDAILY_FIX), 2, RESULT_VALUE_LIMIT},
+        {std::string(FMT_RANKFILE_FIX), 1, RESULT_VALUE_LIMIT},
+        {std::string(FMT_MAXIFILE_FIX), 8, RESULT_VALUE_LIMIT},
+        {seasonhr, 2, SEASONHR_VALUE_LIMIT},
+    };
+    const double step5 = 1.0E-5;
+    const double step8 = 1.0E-8;
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.text);
+        const double step = l.limit == SEASONHR_VALUE_LIMIT ? step8 : step5;
+        for (const bool over : {false, true}) {
+            const double v = over ? l.limit + step : l.limit;
+            std::vector<FmtArg> args;
+            if (l.values_before == 8) {  // MAXIFILE: rank, group, date, x, y and heights
+                args = {FmtArg(1),   FmtArg(std::string_view("ALL")), FmtArg(24013024),
+                        FmtArg(0.0), FmtArg(0.0),
+                        FmtArg(0.0), FmtArg(0.0),
+                        FmtArg(0.0)};
+            } else if (l.values_before == 1) {  // RANKFILE: the rank
+                args = {FmtArg(1)};
+            } else {
+                args = {FmtArg(0.0), FmtArg(0.0)};
+            }
+            args.push_back(FmtArg(v));
+            const std::string line = fmt_lines(l.text, args).front();
+            EXPECT_EQ(line.find('*') != std::string::npos, over) << line;
+        }
+    }
 }
 
 TEST_F(MainProgramTest, SetupAllocationReport) {

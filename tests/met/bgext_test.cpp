@@ -261,7 +261,7 @@ TEST_F(HourValuesTest, HourlyBackgroundRecords) {
          {"   E 510 1 BGEXT BackGrndFile"}},
         {"a user format", {"240130 1   3.25"}, "(3I2,I2,F7.2)", 0, true, false, false, 3.25, {}},
         {"a user format over two records", {"24 1 30", " 1  4.50"}, "(I2,1X,I1,1X,I2)", 0,
-         false, true, false, 0.0, {"   E 510 1 BGEXT BackGrndFile"}},
+         false, true, false, 0.0, {"   E 510 2 BGEXT BackGrndFile"}},
         {"a layout the reader refuses", {"24 1 30 1 4.5"}, "(I2/I2)", 0, false, true, false,
          0.0, {"   E 510 1 BGEXT BackGrndFile"}},
     };
@@ -278,7 +278,11 @@ TEST_F(HourValuesTest, HourlyBackgroundRecords) {
             BGVARTYP = "ANNUAL  ";
             NBGVAL = 1;
         }
+        // The messages name the line of the background file; the caller's
+        // line number is left as it was.
+        LINENO = 77;
         EXPECT_EQ(BGEXT(), c.good);
+        EXPECT_EQ(LINENO, 77);
         EXPECT_EQ(RUNERR, c.runerr);
         EXPECT_EQ(EOFHIT, c.eof);
         EXPECT_DOUBLE_EQ(BGHOUR, c.bghour);
@@ -311,13 +315,15 @@ TEST_F(HourValuesTest, HostileBackgroundFormats) {
             EXPECT_TRUE(m.empty());
             EXPECT_DOUBLE_EQ(BGHOUR, 12.5);
         } else {
-            // Unreadable, a date that is not the hour's, or the records used up.
+            // Unreadable, a date that is not the hour's, or the records used
+            // up, on the line of the file where reading stopped.
             EXPECT_TRUE(RUNERR);
             ASSERT_FALSE(m.empty());
             for (const std::string& r : m)
                 EXPECT_TRUE(r == "   E 510 1 BGEXT BackGrndFile" ||
+                            r == "   E 510 2 BGEXT BackGrndFile" ||
                             r.find("E 454") != std::string::npos ||
-                            r == "   E 580 1 HRLOOP HRLYBACKGRND")
+                            r == "   E 580 3 HRLOOP HRLYBACKGRND")
                     << r;
         }
         TearDown();
@@ -378,6 +384,8 @@ TEST_F(HourValuesTest, HourlyOzoneRecords) {
          {"   E 457 1 O3EXT 0000000000"}},
         {"an unreadable record", {"24 01 30 01 5O"}, "UG/M3", -999.0, false, true, -999.0,
          -999.0, {"   E 510 1 O3EXT OZONEFIL"}},
+        {"an unreadable record after a blank line", {"", "24 01 30 01 5O"}, "UG/M3", -999.0,
+         false, true, -999.0, -999.0, {"   E 510 2 O3EXT OZONEFIL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,7 +395,9 @@ TEST_F(HourValuesTest, HourlyOzoneRecords) {
         O3FMT = fixed("FREE", 200);
         O3UNITS = fixed(c.units, 200);
         O3BACK = c.back;
+        LINENO = 77;
         O3EXT();
+        EXPECT_EQ(LINENO, 77);  // the caller's line number is left as it was
         EXPECT_EQ(O3GAP, c.gap);
         EXPECT_EQ(RUNERR, c.runerr);
         EXPECT_NEAR(O3CONC, c.conc, 1e-9);

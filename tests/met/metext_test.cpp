@@ -363,9 +363,9 @@ TEST_F(MetTest, FirstRecordFieldCount) {
     const std::vector<C> cases = {
         {false,
          "16 03 05 65 1 -11 0.2 -9 -9 -999 150 40 0.1 1 0.2 2.5 230 10 275",
-         {"MX E 495 1 METEXT Non-DEP", "MX E 510 1 METEXT SURFFILE"}},
+         {"MX E 495 2 METEXT Non-DEP", "MX E 510 2 METEXT SURFFILE"}},
         {false, stable(1, " 7 7 NAD"), {}},
-        {true, stable(1, " NAD"), {"MX E 495 1 METEXT with DEP", "MX E 510 1 METEXT SURFFILE"}},
+        {true, stable(1, " NAD"), {"MX E 495 2 METEXT with DEP", "MX E 510 2 METEXT SURFFILE"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
@@ -380,32 +380,105 @@ TEST_F(MetTest, FirstRecordFieldCount) {
     }
 }
 
+// The end of the files and their read errors. A message about a line of a file
+// names that line (the surface file's header is its line 1); the message line
+// number is the record count again afterwards.
 TEST_F(MetTest, EndOfFileAndBadValues) {
-    // An empty surface file: E580 on the first record.
+    // An empty surface file: E580 on the first record, where line 2 is missing.
     open_text({HEADER_LINE}, {level(1)});
     METEXT();
     EXPECT_TRUE(EOFHIT);
     EXPECT_TRUE(RUNERR);
-    EXPECT_EQ(messages(), Lines{"MX E 580 1 METEXT SURFFILE"});
+    EXPECT_EQ(messages(), Lines{"MX E 580 2 METEXT SURFFILE"});
+    EXPECT_EQ(LINENO, 1);
 
-    // An integer field written as a real is a read error.
+    // An integer field written as a real is a read error of line 2.
     TearDown();
     SetUp();
     open_text({HEADER_LINE, "16 03 05 65 1.5 -11 0.2 -9 -9 -999 150 40 0.1 1 0.2 2.5 230 10 275 2"},
               {level(1)});
     METEXT();
     EXPECT_TRUE(RUNERR);
-    EXPECT_EQ(messages(), Lines{"MX E 510 1 METEXT SURFFILE"});
+    EXPECT_EQ(messages(), Lines{"MX E 510 2 METEXT SURFFILE"});
+    EXPECT_EQ(LINENO, 1);
 
-    // A profile file that ends early on a later hour: no message.
+    // Both files end together after two hours: the end of the data, no message.
     TearDown();
     SetUp();
-    open_text({HEADER_LINE, stable(1), stable(2)}, {level(1)});
-    METEXT();
-    METEXT();
+    open_text({HEADER_LINE, stable(1), stable(2)}, {level(1), level(2), ""});
+    for (int h = 1; h <= 3; ++h) METEXT();
     EXPECT_TRUE(EOFHIT);
     EXPECT_FALSE(RUNERR);
     EXPECT_EQ(messages(), Lines{});
+}
+
+// One file ending while the other still holds a record is an error that
+// names the file that ended and the line where its record is missing.
+TEST_F(MetTest, OneFileEndingBeforeTheOtherIsAnError) {
+    struct Case {
+        const char* what;
+        Lines sfc, pfl;
+        int hours;  // calls of the reader, the last one meets the end
+        std::string message;
+    };
+    const Case cases[] = {
+        {"profile file short", {HEADER_LINE, stable(1), stable(2), stable(3)},
+         {level(1), level(2)}, 3, "MX E 580 3 METEXT PROFFILE"},
+        {"profile file ends inside an hour", {HEADER_LINE, stable(1), stable(2)},
+         {level(1), level(2, 0)}, 2, "MX E 580 3 METEXT PROFFILE"},
+        {"surface file short", {HEADER_LINE, stable(1)}, {level(1), level(2), level(3)}, 2,
+         "MX E 580 3 METEXT SURFFILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        open_text(c.sfc, c.pfl);
+        for (int h = 1; h <= c.hours; ++h) {
+            EXPECT_FALSE(EOFHIT);
+            METEXT();
+        }
+        EXPECT_TRUE(EOFHIT);
+        EXPECT_TRUE(RUNERR);
+        EXPECT_EQ(messages(), Lines{c.message});
+        EXPECT_EQ(LINENO, c.hours);
+    }
+}
+
+// A bad number in a later record, met by the hour's reader or by the report
+// block's re-read of the first records, names its own line.
+TEST_F(MetTest, ReadErrorsNameTheLineOfTheFile) {
+    const std::string bad = "16 03 05 65 3 -11 0.2 -9 -9 -999 150 40 0.1 1 0.2 2.5 x 10 275 2";
+    // The report block reads up to 24 records on the first hour.
+    open_text({HEADER_LINE, stable(1), stable(2), bad}, {level(1), level(2), level(3)});
+    METEXT();
+    EXPECT_TRUE(RUNERR);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "MX E 510 4 METDAT SURFFILE");
+    EXPECT_EQ(LINENO, 1);
+
+    // Under REPLAYHR the block is not written: the hour's reader meets it.
+    TearDown();
+    SetUp();
+    REPLAYHR = true;
+    open_text({HEADER_LINE, stable(1), stable(2), bad}, {level(1), level(2), level(3)});
+    for (int h = 1; h <= 3; ++h) METEXT();
+    REPLAYHR = false;
+    EXPECT_TRUE(RUNERR);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "MX E 510 4 METEXT SURFFILE");
+    EXPECT_EQ(LINENO, 3);
+
+    // A bad profile line of the second hour, line 3 of the profile file.
+    TearDown();
+    SetUp();
+    open_text({HEADER_LINE, stable(1), stable(2)},
+              {level(1), level(2, 0), "16 03 05 2 20 1 230 2.5 x 12 0.2"});
+    METEXT();
+    METEXT();
+    EXPECT_TRUE(RUNERR);
+    EXPECT_EQ(messages(), Lines{"MX E 510 3 METEXT PROFFILE"});
+    EXPECT_EQ(LINENO, 2);
 }
 
 TEST_F(MetTest, ContinuedRecordAndVersionWarning) {
@@ -415,7 +488,7 @@ TEST_F(MetTest, ContinuedRecordAndVersionWarning) {
               {level(1), level(2), level(3), level(4)});
     METEXT();
     // The first line has 15 fields: too few.
-    EXPECT_EQ(messages(), (Lines{"MX E 495 1 METEXT Non-DEP", "MX E 510 1 METEXT SURFFILE"}));
+    EXPECT_EQ(messages(), (Lines{"MX E 495 2 METEXT Non-DEP", "MX E 510 2 METEXT SURFFILE"}));
 
     TearDown();
     SetUp();

@@ -15,7 +15,9 @@
 #include "common/units.h"
 #include "main/message_fixture.h"
 #include "results/result_files.h"
+#include "state/averaging_periods.h"
 #include "state/run_files.h"
+#include "state/source_groups.h"
 #include "state/unit_table.h"
 
 namespace korvan {
@@ -111,6 +113,76 @@ TEST_F(ResumeFilesTest, UnformattedPostfileKeepsItsRecordsUpToTheRestartDate) {
     EXPECT_EQ(all.dropped_key, -1);
     EXPECT_EQ(all.keep, fs::file_size(path));
     fs::remove(path);
+}
+
+// An UNFORM POSTFILE shared with a PERIOD POSTFILE: the earlier run ended at
+// the restart hour and wrote its period record there, after the hour's
+// short-term records. The period record goes, found by a group and hours of
+// no short-term entry, or by a second record of one entry at one date.
+TEST_F(ResumeFilesTest, UnformattedPostfileDropsThePeriodRecordOfTheEarlierRun) {
+    ASSERT_TRUE(GRPID.allocate(8, 2) && AVELEN.allocate(2));
+    GRPID(1) = "ALL     ";
+    GRPID(2) = "STACKS  ";
+    AVELEN(1) = 1;
+    AVELEN(2) = 24;
+    struct Rec {
+        int key, hours;
+        const char* group;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Rec> records;
+        std::size_t kept;  // records kept
+    };
+    const std::vector<Rec> day = {{24013023, 1, "ALL"}, {24013024, 1, "ALL"},
+                                  {24013024, 24, "ALL"}, {24013024, 24, "STACKS"}};
+    auto with = [&](std::vector<Rec> tail) {
+        std::vector<Rec> r = day;
+        r.insert(r.end(), tail.begin(), tail.end());
+        return r;
+    };
+    const Case cases[] = {
+        {"no period record (the earlier run stopped at a dump)", day, 4},
+        {"period records of 48 hours", with({{24013024, 48, "ALL"}, {24013024, 48, "STACKS"}}), 4},
+        {"a period of 24 hours, like the daily entry", with({{24013024, 24, "ALL"}}), 4},
+        {"a period record, then a later hour", with({{24013024, 48, "ALL"}, {24013101, 1, "ALL"}}),
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp_path("post.bin");
+        std::vector<std::uint64_t> starts;
+        {
+            RecordWriter w;
+            ASSERT_TRUE(w.open(path));
+            std::uint64_t at = 0;
+            for (const Rec& r : c.records) {
+                starts.push_back(at);
+                w.put(static_cast<std::int32_t>(r.key))
+                    .put(static_cast<std::int32_t>(r.hours))
+                    .put_text(r.group, 8)
+                    .put(1.5);
+                ASSERT_TRUE(w.end_record());
+                at += 4 + 4 + 4 + 8 + 8 + 4;
+            }
+        }
+        // The entries of the resumed run: ALL and STACKS over 1 and 24 hours
+        // (STACKS over 24 only) and the PERIOD file of both groups.
+        ASSERT_TRUE(open_result_file({K::POSTFILE, 1, 1}, path, false, true, "PSTFL101"));
+        for (const ResultEntry e : {ResultEntry{K::POSTFILE, 1, 2}, ResultEntry{K::POSTFILE, 2, 2},
+                                    ResultEntry{K::PERPOST, 1}, ResultEntry{K::PERPOST, 2}})
+            share_result_file(e, {K::POSTFILE, 1, 1});
+        const resume_detail::Cut cut = resume_detail::search_records(path, 2024013024, 19, 50);
+        EXPECT_TRUE(cut.ok);
+        EXPECT_EQ(cut.dropped_key, -1);
+        const std::uint64_t want =
+            c.kept < starts.size() ? starts[c.kept] : fs::file_size(path);
+        EXPECT_EQ(cut.keep, want);
+        EXPECT_TRUE(close_result_files());
+        fs::remove(path);
+    }
+    GRPID.deallocate();
+    AVELEN.deallocate();
 }
 
 // At the end of the OU pathway the cut of a MAXIFILE is found, and made once
