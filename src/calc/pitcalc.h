@@ -48,12 +48,16 @@ struct PitShape {
     double pitlong = 0.0;
     double pitshort = 0.0;
 };
+// A receptor strictly inside the actual pit gets no value; one on the pit's
+// edge or outside is computed.
+bool pit_skips_receptor(double recx, double recy, const PitShape& pit);
+
 // The effective rectangle: its corners in the pit's corner layout, its
 // centroid and sides.
 struct PitEffective {
     int iup = 0;  // upwind corner of the pit, 1 to 4
-    double efflen = 0.0;
-    double effwid = 0.0;
+    double efflen = 0.0;  // side along the pit's long axis (m)
+    double effwid = 0.0;  // side along its short axis (m)
     double effang = 0.0;  // orientation from north (degrees)
     double effx = 0.0;    // x side (m)
     double effy = 0.0;    // y side (m)
@@ -62,9 +66,8 @@ struct PitEffective {
     double centx = 0.0;
     double centy = 0.0;
 };
-// A receptor strictly inside the actual pit gets no value; one on the pit's
-// edge or outside is computed.
-bool pit_skips_receptor(double recx, double recy, const PitShape& pit);
+// Builds the effective rectangle of the fraction pitfra of the pit's area
+// for the wind angle pittheta to the long axis.
 PitEffective PITEFF(const PitShape& pit, double pitfra, double pittheta, double sinwd,
                     double coswd);
 
