@@ -8,6 +8,10 @@
 #include "common/text.h"
 #include "input/soset.h"
 #include "input/soset_fixture.h"
+#include "state/current_source.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 namespace {

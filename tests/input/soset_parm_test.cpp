@@ -7,6 +7,10 @@
 #include "common/text.h"
 #include "input/soset.h"
 #include "input/soset_fixture.h"
+#include "state/model_options.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
 
 namespace korvan {
 namespace {
