@@ -375,11 +375,7 @@ void EV_SETUP() {
             break;
         }
         RUNST1 = fixed(line, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        NFLDS = std::min(NFLDS, MAXFLDS);
+        split_runstream_line();
 
         if (ECHOON) {
             if (field_is(1, "OU") && field_is(2, "FINISHED")) {
@@ -398,18 +394,7 @@ void EV_SETUP() {
         }
         int status = -1;
         EXPATH(std::string_view(FLDTXT(1)).substr(0, 2), PWAYTABLE_EV, NPWAY_EV, status);
-        if (status == -1) {
-            ERRHDL(PWAYPREV, "EV_SETUP", "E", "100", PWAY);
-            PWAY = PWAYPREV;
-            continue;
-        }
-        if (text_eq(PWAY, "**")) continue;
-        EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
-        if (status == -1) {
-            ERRHDL(PWAY, "EV_SETUP", "E", "105", KWORD);
-            KWORDPREV = KWORD;
-            continue;
-        }
+        if (!runstream_keyword("EV_SETUP", status)) continue;
         EV_SETORD();
         if (text_eq(PWAY, "CO")) {
             COCARD();

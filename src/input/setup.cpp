@@ -202,6 +202,31 @@ void EXKEY(std::string_view inpfld, int& status) {
     }
 }
 
+void split_runstream_line() {
+    QVRUNST1TORUNST();
+    LWRUPR();
+    DEFINE();
+    GETFLD();
+    NFLDS = std::min(NFLDS, MAXFLDS);
+}
+
+bool runstream_keyword(std::string_view modnam, int path_status) {
+    if (path_status == -1) {
+        ERRHDL(PWAYPREV, modnam, "E", "100", PWAY);
+        PWAY = PWAYPREV;
+        return false;
+    }
+    if (text_eq(PWAY, "**")) return false;
+    int status = -1;
+    EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
+    if (status == -1) {
+        ERRHDL(PWAY, modnam, "E", "105", KWORD);
+        KWORDPREV = KWORD;
+        return false;
+    }
+    return true;
+}
+
 void SETORD() {
     auto report = [](const char* code) { ERRHDL(PWAYPREV, "SETORD", "E", code, PWAY); };
     if (kword_is("STARTING")) {
@@ -251,13 +276,7 @@ void SETUP() {
             EOFHIT = true;
             break;
         }
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        // A line with more fields than are kept (E109) goes on with the fields
-        // taken: no handler may look past them.
-        NFLDS = std::min(NFLDS, MAXFLDS);
+        split_runstream_line();
 
         // Echo to the report; the OU FINISHED line only up to the keyword columns.
         if (ECHOON) {
@@ -277,19 +296,7 @@ void SETUP() {
 
         int status = -1;
         EXPATH(std::string_view(FLDTXT(1)).substr(0, 2), PWAYTABLE, NPWAY, status);
-        if (status == -1) {
-            ERRHDL(PWAYPREV, "SETUP", "E", "100", PWAY);
-            PWAY = PWAYPREV;
-            continue;
-        }
-        if (text_eq(PWAY, "**")) continue;
-
-        EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
-        if (status == -1) {
-            ERRHDL(PWAY, "SETUP", "E", "105", KWORD);
-            KWORDPREV = KWORD;
-            continue;
-        }
+        if (!runstream_keyword("SETUP", status)) continue;
 
         SETORD();
 
