@@ -159,30 +159,7 @@ void EV_OUCARD() {
 
 // The order of the pathways and of their STARTING and FINISHED lines.
 void EV_SETORD() {
-    auto report = [](const char* code) { ERRHDL(PWAYPREV, "EV_SETORD", "E", code, PWAY); };
-    if (kword_is("STARTING")) {
-        if (PWAYOPEN || !PWAYDONE) {
-            report("115");
-        } else if (PWAYNUM != PWAYNUMPREV + 1) {
-            report("120");
-        }
-        PWAYOPEN = true;
-        PWAYDONE = false;
-    } else if (kword_is("FINISHED")) {
-        if (PWAYDONE || !PWAYOPEN) {
-            report("115");
-        } else if (!text_eq(PWAY, PWAYPREV)) {
-            report("120");
-        }
-        PWAYOPEN = false;
-        PWAYDONE = true;
-    } else if (!PWAYOPEN || PWAYDONE) {
-        report("115");
-    } else if (!text_eq(PWAY, PWAYPREV)) {
-        report("120");
-    }
-    PWAYPREV = PWAY;
-    PWAYNUMPREV = PWAYNUM;
+    pathway_order("EV_SETORD");
 }
 
 // The five digits of the FINISHED counters, with leading zeros.

@@ -227,8 +227,8 @@ bool runstream_keyword(std::string_view modnam, int path_status) {
     return true;
 }
 
-void SETORD() {
-    auto report = [](const char* code) { ERRHDL(PWAYPREV, "SETORD", "E", code, PWAY); };
+void pathway_order(std::string_view modnam) {
+    auto report = [&](const char* code) { ERRHDL(PWAYPREV, modnam, "E", code, PWAY); };
     if (kword_is("STARTING")) {
         if (PWAYOPEN || !PWAYDONE) {
             report("115");
@@ -254,6 +254,10 @@ void SETORD() {
     }
     PWAYPREV = PWAY;
     PWAYNUMPREV = PWAYNUM;
+}
+
+void SETORD() {
+    pathway_order("SETORD");
 }
 
 void SETUP() {

@@ -18,6 +18,9 @@ template <class Table>
 void EXPATH(std::string_view inpfld, const Table& table, int n, int& status);
 void EXKEY(std::string_view inpfld, int& status);
 void SETORD();
+// The order of the pathways and of their STARTING and FINISHED lines (E115,
+// E120 under modnam), checked on the current keyword line.
+void pathway_order(std::string_view modnam);
 
 // The steps every reader of runstream lines takes on its current line (RUNST1):
 // the line split into its fields, and no more fields than are kept (a line
