@@ -533,6 +533,74 @@ double lateral_term(bool coherent, double sytot, double xarg, double f) {
 
 }  // namespace
 
+namespace {
+
+// The release's own terms in the reflecting heights: the two sigma-z terms
+// added to the stable plume's spread, and whether a penetrated plume is
+// reflected too (with its buoyancy sigma-z).
+struct ReflectTerms {
+    double szb1;
+    double szb2;
+    double szb_penetrated;
+    bool penetrated;
+};
+
+// The plume's values at the receptor once its spread and lateral terms are
+// known: for the gas (no particle categories), or summed over the particle
+// categories with their settling, each with its reflecting heights, terrain
+// weight and KOR_PCHI. Every source type's driver ends here.
+void plume_values(double XARG, bool convective, const ReflectTerms& r, std::span<double> KOROUT) {
+    const bool penetrated = r.penetrated && convective && PENFRAC > 0.0;
+    if (NPD_CUR == 0) {
+        ZSETTLE = 0.0;
+        const double adj = GASDRYDEPL * GASWETDEPL;
+        if (!convective) {
+            REFL_HT(HESTB, XARG, r.szb1, r.szb2, ZREFSTB);
+        } else {
+            ZREFSTB = 0.0;
+        }
+        if (penetrated) {
+            REFL_HT(HEPEN, XARG, r.szb_penetrated, 0.0, ZREFPEN);
+        } else {
+            ZREFPEN = 0.0;
+        }
+        CRITDS(HESTB);
+        PFRACT(HESTB);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
+        return;
+    }
+
+    std::array<double, 4> work{};
+    const std::span<double> w(work.data(), KOROUT.size());
+    for (int i = 1; i <= NPD_CUR; ++i) {
+        ZSETTLE = XARG / USCAL * CATGRAV(i);
+        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
+        if (!convective) {
+            HESETL = std::max(0.0, HESTB - ZSETTLE);
+            REFL_HT(HESETL, XARG, r.szb1, r.szb2, ZREFSTB);
+        } else {
+            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
+            ZREFSTB = 0.0;
+        }
+        if (penetrated) {
+            HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
+            double zref = 0.0;
+            REFL_HT(HEPSETL, XARG, r.szb_penetrated, 0.0, zref);
+            ZREFPEN = std::max(ZI, zref);
+        } else {
+            ZREFPEN = 0.0;
+        }
+        CRITDS(HESETL);
+        PFRACT(HESETL);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
+        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
+    }
+}
+
+}  // namespace
+
 void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
     if (XARG < 1.0 || DISTR > DISTLIMIT) return;
@@ -585,52 +653,7 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     FYPEN = convective && PENFRAC > 0.0 ? lateral_term(COHERENT, SYTOT3, XARG, f) : 0.0;
     if (FYPLUME == 0.0 && FYPEN == 0.0) return;
 
-    if (NPD_CUR == 0) {
-        ZSETTLE = 0.0;
-        const double adj = GASDRYDEPL * GASWETDEPL;
-        if (!convective) {
-            REFL_HT(HESTB, XARG, SZBUOY, 0.0, ZREFSTB);
-        } else {
-            ZREFSTB = 0.0;
-        }
-        if (convective && PENFRAC > 0.0) {
-            REFL_HT(HEPEN, XARG, SZBUOY3, 0.0, ZREFPEN);
-        } else {
-            ZREFPEN = 0.0;
-        }
-        CRITDS(HESTB);
-        PFRACT(HESTB);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
-        return;
-    }
-
-    std::array<double, 4> work{};
-    const std::span<double> w(work.data(), KOROUT.size());
-    for (int i = 1; i <= NPD_CUR; ++i) {
-        ZSETTLE = XARG / USCAL * CATGRAV(i);
-        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
-        if (!convective) {
-            HESETL = std::max(0.0, HESTB - ZSETTLE);
-            REFL_HT(HESETL, XARG, SZBUOY, 0.0, ZREFSTB);
-        } else {
-            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
-            ZREFSTB = 0.0;
-        }
-        if (convective && PENFRAC > 0.0) {
-            HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
-            double zref = 0.0;
-            REFL_HT(HEPSETL, XARG, SZBUOY3, 0.0, zref);
-            ZREFPEN = std::max(ZI, zref);
-        } else {
-            ZREFPEN = 0.0;
-        }
-        CRITDS(HESETL);
-        PFRACT(HESETL);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
-        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
-    }
+    plume_values(XARG, convective, {SZBUOY, 0.0, SZBUOY3, true}, KOROUT);
 }
 
 // ---- The plume of a volume source ----------------------------------------------
@@ -682,39 +705,7 @@ void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     if (FYPLUME == 0.0) return;
     ZREFPEN = 0.0;
 
-    if (NPD_CUR == 0) {
-        ZSETTLE = 0.0;
-        const double adj = GASDRYDEPL * GASWETDEPL;
-        if (!convective) {
-            REFL_HT(HESTB, XARG, 0.0, SZDOWN, ZREFSTB);
-        } else {
-            ZREFSTB = 0.0;
-        }
-        CRITDS(HESTB);
-        PFRACT(HESTB);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
-        return;
-    }
-
-    std::array<double, 4> work{};
-    const std::span<double> w(work.data(), KOROUT.size());
-    for (int i = 1; i <= NPD_CUR; ++i) {
-        ZSETTLE = XARG / USCAL * CATGRAV(i);
-        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
-        if (!convective) {
-            HESETL = std::max(0.0, HESTB - ZSETTLE);
-            REFL_HT(HESETL, XARG, 0.0, SZDOWN, ZREFSTB);
-        } else {
-            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
-            ZREFSTB = 0.0;
-        }
-        CRITDS(HESETL);
-        PFRACT(HESETL);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
-        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
-    }
+    plume_values(XARG, convective, {0.0, SZDOWN, 0.0, false}, KOROUT);
 }
 
 }  // namespace korvan
