@@ -333,42 +333,34 @@ struct OutputTypeRow {
     int nterms;
 };
 
+// The terms a debug record lists.
+double adj_term(const PchiTerms& t) { return t.adj; }
+double vdinp_term(const PchiTerms& t) { return t.vdinp; }
+double cwrap_term(const PchiTerms& t) { return t.cwrap; }
+double clift_term(const PchiTerms& t) { return t.clift; }
+double dry_term(const PchiTerms& t) { return t.dry; }
+double wet_term(const PchiTerms& t) { return t.wet; }
+double fopt_term(const PchiTerms&) { return FOPT; }
+double decay_term(const PchiTerms&) { return DECAYF; }
+double zsubp_term(const PchiTerms&) { return ZSUBP; }
+double prate_term(const PchiTerms&) { return PRATE; }
+
 const std::array<OutputTypeRow, 4> OUTPUT_TYPES = {{
-    {&CONC,
-     "CONC",
-     TypeValue::Conc,
+    {&CONC, "CONC", TypeValue::Conc,
      "KOROUT(ITYP) = ADJ * EMIFAC(ITYP) * (FOPT * CWRAP + (1.0 -FOPT) * CLIFT) * D",
-     {{{" ADJ   = ", [](const PchiTerms& t) { return t.adj; }},
-       {" FOPT  = ", [](const PchiTerms&) { return FOPT; }},
-       {" CWRAP = ", [](const PchiTerms& t) { return t.cwrap; }},
-       {" CLIFT = ", [](const PchiTerms& t) { return t.clift; }},
-       {" D     = ", [](const PchiTerms&) { return DECAYF; }}}},
+     {{{" ADJ   = ", adj_term}, {" FOPT  = ", fopt_term}, {" CWRAP = ", cwrap_term},
+       {" CLIFT = ", clift_term}, {" D     = ", decay_term}}},
      5},
-    {&DEPOS,
-     "DEPOS",
-     TypeValue::Depos,
-     {},
-     {{{" ADJ     = ", [](const PchiTerms& t) { return t.adj; }},
-       {" VDINP   = ", [](const PchiTerms& t) { return t.vdinp; }},
-       {" DRYFLUX = ", [](const PchiTerms& t) { return t.dry; }},
-       {" WETFLUX = ", [](const PchiTerms& t) { return t.wet; }}}},
+    {&DEPOS, "DEPOS", TypeValue::Depos, {},
+     {{{" ADJ     = ", adj_term}, {" VDINP   = ", vdinp_term}, {" DRYFLUX = ", dry_term},
+       {" WETFLUX = ", wet_term}}},
      4},
-    {&DDEP,
-     "DDEP",
-     TypeValue::Ddep,
-     {},
-     {{{" ADJ     = ", [](const PchiTerms& t) { return t.adj; }},
-       {" VDINP   = ", [](const PchiTerms& t) { return t.vdinp; }},
-       {" DRYFLUX = ", [](const PchiTerms& t) { return t.dry; }}}},
+    {&DDEP, "DDEP", TypeValue::Ddep, {},
+     {{{" ADJ     = ", adj_term}, {" VDINP   = ", vdinp_term}, {" DRYFLUX = ", dry_term}}},
      3},
-    {&WDEP,
-     "WDEP",
-     TypeValue::Wdep,
-     {},
-     {{{" ADJ     = ", [](const PchiTerms& t) { return t.adj; }},
-       {" ZSUBP   = ", [](const PchiTerms&) { return ZSUBP; }},
-       {" PRATE   = ", [](const PchiTerms&) { return PRATE; }},
-       {" WETFLUX = ", [](const PchiTerms& t) { return t.wet; }}}},
+    {&WDEP, "WDEP", TypeValue::Wdep, {},
+     {{{" ADJ     = ", adj_term}, {" ZSUBP   = ", zsubp_term}, {" PRATE   = ", prate_term},
+       {" WETFLUX = ", wet_term}}},
      4},
 }};
 
