@@ -24,7 +24,6 @@
 #include "state/averaging_periods.h"
 #include "state/event_list.h"
 #include "state/hourly_emis.h"
-#include "state/message_state.h"
 #include "state/met_files.h"
 #include "state/model_counts.h"
 #include "state/model_options.h"
@@ -391,19 +390,9 @@ void EV_SETUP() {
     LINENO = 0;
     const long long number = 10000LL * KWCOUNT_CO(50) + 1000LL * KWCOUNT_SO(50) +
                              100LL * KWCOUNT_ME(50) + 10LL * KWCOUNT_EV(50) + KWCOUNT_OU(50);
-    if (KWCOUNT_CO(50) != 1 || KWCOUNT_SO(50) != 1 || KWCOUNT_ME(50) != 1 ||
-        KWCOUNT_EV(50) != 1 || KWCOUNT_OU(50) != 1) {
-        MSGDETAIL = fixed(finished_number(number), 12);
-        ERRHDL(PWAY, "EV_SETUP", "E", "125", MSGDETAIL);
-        if (number == 0) {
-            FileUnit& out = unit(UNIT_OUT);
-            out.write("");
-            out.write(" All KORVAN input pathways missing! Processing aborted!!!");
-            out.flush();
-            SETUP_ABORTED = true;
-            return;
-        }
-    }
+    const bool each_once = KWCOUNT_CO(50) == 1 && KWCOUNT_SO(50) == 1 && KWCOUNT_ME(50) == 1 &&
+                           KWCOUNT_EV(50) == 1 && KWCOUNT_OU(50) == 1;
+    if (!pathways_finished("EV_SETUP", each_once, number, finished_number(number))) return;
     DISTLIMIT = (FASTAREA || FASTALL) ? 80000.0 : 1.0E20;
 }
 

@@ -227,6 +227,21 @@ bool runstream_keyword(std::string_view modnam, int path_status) {
     return true;
 }
 
+bool pathways_finished(std::string_view modnam, bool each_once, long long number,
+                       std::string_view detail) {
+    if (each_once) return true;
+    MSGDETAIL = fixed(detail, 12);
+    ERRHDL(PWAY, modnam, "E", "125", MSGDETAIL);
+    if (number != 0) return true;
+    FileUnit& out = unit(UNIT_OUT);
+    out.write("");
+    out.write(" All KORVAN input pathways missing! Processing aborted!!!");
+    out.flush();
+    // The process must stop now; the main program ends it on this flag.
+    SETUP_ABORTED = true;
+    return false;
+}
+
 void pathway_order(std::string_view modnam) {
     auto report = [&](const char* code) { ERRHDL(PWAYPREV, modnam, "E", code, PWAY); };
     if (kword_is("STARTING")) {
@@ -332,20 +347,9 @@ void SETUP() {
     LINENO = 0;
     const long long number = 10000LL * KWCOUNT_CO(50) + 1000LL * KWCOUNT_SO(50) +
                              100LL * KWCOUNT_RE(50) + 10LL * KWCOUNT_ME(50) + KWCOUNT_OU(50);
-    if (KWCOUNT_CO(50) != 1 || KWCOUNT_SO(50) != 1 || KWCOUNT_RE(50) != 1 || KWCOUNT_ME(50) != 1 ||
-        KWCOUNT_OU(50) != 1) {
-        MSGDETAIL = fixed(zero_padded(number, 5), 12);
-        ERRHDL(PWAY, "SETUP", "E", "125", MSGDETAIL);
-        if (number == 0) {
-            FileUnit& out = unit(UNIT_OUT);
-            out.write("");
-            out.write(" All KORVAN input pathways missing! Processing aborted!!!");
-            out.flush();
-            // The process must stop now; the main program ends it on this flag.
-            SETUP_ABORTED = true;
-            return;
-        }
-    }
+    const bool each_once = KWCOUNT_CO(50) == 1 && KWCOUNT_SO(50) == 1 && KWCOUNT_RE(50) == 1 &&
+                           KWCOUNT_ME(50) == 1 && KWCOUNT_OU(50) == 1;
+    if (!pathways_finished("SETUP", each_once, number, zero_padded(number, 5))) return;
 
     // 4. The distance limit of the fast area options.
     DISTLIMIT = (FASTAREA || FASTALL) ? 80000.0 : 1.0E20;

@@ -31,6 +31,12 @@ void split_runstream_line();
 // ("**"), else EXKEY on field 2 with E105 for an unknown keyword (KWORDPREV
 // the keyword). True when the line is a keyword line for its pathway.
 bool runstream_keyword(std::string_view modnam, int path_status);
+// At the end of a reader's lines, when a pathway was not finished exactly
+// once: E125 under modnam with the detail (the FINISHED counts as the reader
+// writes them); when none was (number 0), the report's abort line and
+// SETUP_ABORTED. False when the reading is to stop there.
+bool pathways_finished(std::string_view modnam, bool each_once, long long number,
+                       std::string_view detail);
 
 // The defaults of the model state.
 void VARINI();
