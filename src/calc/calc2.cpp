@@ -345,7 +345,7 @@ double decay_term(const PchiTerms&) { return DECAYF; }
 double zsubp_term(const PchiTerms&) { return ZSUBP; }
 double prate_term(const PchiTerms&) { return PRATE; }
 
-const std::array<OutputTypeRow, 4> OUTPUT_TYPES = {{
+constexpr std::array<OutputTypeRow, 4> OUTPUT_TYPES = {{
     {&CONC, "CONC", TypeValue::Conc,
      "KOROUT(ITYP) = ADJ * EMIFAC(ITYP) * (FOPT * CWRAP + (1.0 -FOPT) * CLIFT) * D",
      {{{" ADJ   = ", adj_term}, {" FOPT  = ", fopt_term}, {" CWRAP = ", cwrap_term},
@@ -423,6 +423,8 @@ void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double
 
     FileUnit* dbg = DBGMODEL ? &unit(UNIT_MODDBG) : nullptr;
     int t = 0;
+    // Unrolled: each row's switch is then tested as a plain branch.
+#pragma GCC unroll 4
     for (const OutputTypeRow& row : OUTPUT_TYPES) {
         if (!*row.on) continue;
         ++t;
@@ -540,8 +542,10 @@ struct ReflectTerms {
 // The plume's values at the receptor once its spread and lateral terms are
 // known: for the gas (no particle categories), or summed over the particle
 // categories with their settling, each with its reflecting heights, terrain
-// weight and KOR_PCHI. Every source type's driver ends here.
-void plume_values(double XARG, bool convective, const ReflectTerms& r, std::span<double> KOROUT) {
+// weight and KOR_PCHI. Every source type's driver ends here; inlined into each,
+// as it runs for every source, receptor and hour.
+[[gnu::always_inline]] inline void plume_values(double XARG, bool convective, const ReflectTerms& r,
+                                                std::span<double> KOROUT) {
     const bool penetrated = r.penetrated && convective && PENFRAC > 0.0;
     if (NPD_CUR == 0) {
         ZSETTLE = 0.0;

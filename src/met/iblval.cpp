@@ -301,16 +301,19 @@ struct PlumeValues {
     double* diss;
 };
 
-const PlumeValues STABLE_PLUME{"Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF,
-                               &SVRAW, &TGEFF, &DISSEFF};
-const PlumeValues DIRECT_PLUME{"Direct", "direct", "direct convective", "effD", &UEFFD, &SVEFFD,
-                               &SWEFFD, &SVRAWD, nullptr, &DISSEFFD};
-const PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated", "eff3", &UEFF3,
-                                   &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3};
+constexpr PlumeValues STABLE_PLUME{
+    "Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF, &SVRAW, &TGEFF, &DISSEFF};
+constexpr PlumeValues DIRECT_PLUME{"Direct", "direct", "direct convective", "effD",
+                                   &UEFFD, &SVEFFD, &SWEFFD, &SVRAWD, nullptr, &DISSEFFD};
+constexpr PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated", "eff3",
+                                       &UEFF3, &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3};
+
+// The steps below run for every source, receptor and hour: they are inlined so
+// that the shared steps cost what the steps written out in IBLVAL did.
 
 // The plume's effective values from its raw speed and turbulence.
-void set_effective(const PlumeValues& p, double u, double sv, double sw,
-                   const MinimaOptions& opts) {
+[[gnu::always_inline]] inline void set_effective(const PlumeValues& p, double u, double sv,
+                                                 double sw, const MinimaOptions& opts) {
     *p.svraw = sv;
     const WindTurbulence m = met_minima(u, sv, sw, opts);
     *p.u = m.u;
@@ -319,7 +322,8 @@ void set_effective(const PlumeValues& p, double u, double sv, double sw,
 }
 
 // The plume's values from the profiles at height z (ZINTERP).
-void values_at(const PlumeValues& p, double z, const MinimaOptions& opts) {
+[[gnu::always_inline]] inline void values_at(const PlumeValues& p, double z,
+                                             const MinimaOptions& opts) {
     ZINTERP = z;
     const int j = grid_interval(ZINTERP);
     const double u = profile_at(GPWS, j, ZINTERP);
@@ -332,7 +336,8 @@ void values_at(const PlumeValues& p, double z, const MinimaOptions& opts) {
 
 // The plume's values averaged over the layer, each mean taken after the
 // floors the earlier ones wrote to the layer's ends.
-void values_over(const PlumeValues& p, Layer& l, const MinimaOptions& opts) {
+[[gnu::always_inline]] inline void values_over(const PlumeValues& p, Layer& l,
+                                               const MinimaOptions& opts) {
     const double u = layer_mean(GPWS, l);
     double sv = 0.0;
     double sw = 0.0;
