@@ -303,106 +303,141 @@ double weighted_states(double zwrap, double zlift) {
     return FOPT * CWRAP + (1.0 - FOPT) * CLIFT;
 }
 
+// The terms of one source's values at the receptor that the output types combine.
+struct PchiTerms {
+    double adj;          // category fraction times depletion factors
+    double vdinp;        // deposition velocity
+    double conc_states;  // the weighted plume states at the receptor height
+    double cwrap;
+    double clift;
+    double dry;      // decayed weighted states at the deposition height
+    double wet;      // wet flux factor
+    double lateral;  // lateral term over the effective speed
+};
+
+// The output types in the order of KOROUT: each one's switch, its value and
+// the terms its debug record lists (after an optional formula line).
+enum class TypeValue { Conc, Depos, Ddep, Wdep };
+
+struct DebugTerm {
+    std::string_view label;
+    double (*value)(const PchiTerms&);
+};
+
+struct OutputTypeRow {
+    const bool* on;
+    std::string_view name;
+    TypeValue value;
+    std::string_view formula;  // written before the terms when not empty
+    std::array<DebugTerm, 5> terms;
+    int nterms;
+};
+
+// The terms a debug record lists.
+double adj_term(const PchiTerms& t) { return t.adj; }
+double vdinp_term(const PchiTerms& t) { return t.vdinp; }
+double cwrap_term(const PchiTerms& t) { return t.cwrap; }
+double clift_term(const PchiTerms& t) { return t.clift; }
+double dry_term(const PchiTerms& t) { return t.dry; }
+double wet_term(const PchiTerms& t) { return t.wet; }
+double fopt_term(const PchiTerms&) { return FOPT; }
+double decay_term(const PchiTerms&) { return DECAYF; }
+double zsubp_term(const PchiTerms&) { return ZSUBP; }
+double prate_term(const PchiTerms&) { return PRATE; }
+
+constexpr std::array<OutputTypeRow, 4> OUTPUT_TYPES = {{
+    {&CONC, "CONC", TypeValue::Conc,
+     "KOROUT(ITYP) = ADJ * EMIFAC(ITYP) * (FOPT * CWRAP + (1.0 -FOPT) * CLIFT) * D",
+     {{{" ADJ   = ", adj_term}, {" FOPT  = ", fopt_term}, {" CWRAP = ", cwrap_term},
+       {" CLIFT = ", clift_term}, {" D     = ", decay_term}}},
+     5},
+    {&DEPOS, "DEPOS", TypeValue::Depos, {},
+     {{{" ADJ     = ", adj_term}, {" VDINP   = ", vdinp_term}, {" DRYFLUX = ", dry_term},
+       {" WETFLUX = ", wet_term}}},
+     4},
+    {&DDEP, "DDEP", TypeValue::Ddep, {},
+     {{{" ADJ     = ", adj_term}, {" VDINP   = ", vdinp_term}, {" DRYFLUX = ", dry_term}}},
+     3},
+    {&WDEP, "WDEP", TypeValue::Wdep, {},
+     {{{" ADJ     = ", adj_term}, {" ZSUBP   = ", zsubp_term}, {" PRATE   = ", prate_term},
+       {" WETFLUX = ", wet_term}}},
+     4},
+}};
+
+// The value of output type number t (EMIFAC's index) from the terms.
+double type_value(TypeValue v, int t, const PchiTerms& p) {
+    switch (v) {
+        case TypeValue::Conc:
+            return p.adj * EMIFAC(t) * p.conc_states * DECAYF;
+        case TypeValue::Depos:
+            return EMIFAC(t) * (p.adj * p.vdinp * p.dry + QHOUR * p.wet * p.lateral);
+        case TypeValue::Ddep:
+            return EMIFAC(t) * p.adj * p.vdinp * p.dry;
+        case TypeValue::Wdep:
+            return EMIFAC(t) * QHOUR * p.wet * p.lateral;
+    }
+    return 0.0;
+}
+
 void debug_line(FileUnit& d, std::string_view label, double v) {
     fmt_write(d, "(A,G16.8)", std::string(label), v);
+}
+
+// The debug record of output type number t: its terms and its value.
+void debug_type(FileUnit& d, const OutputTypeRow& row, int t, const PchiTerms& p, double v) {
+    d.write("");
+    fmt_write(d, "('ITYP = ',I2,' - ',A,':')", t, std::string(row.name));
+    if (!row.formula.empty()) d.write(row.formula);
+    for (int k = 0; k < row.nterms; ++k) {
+        const DebugTerm& term = row.terms[static_cast<std::size_t>(k)];
+        debug_line(d, term.label, term.value(p));
+    }
+    debug_line(d, " KOROUT(ITYP) = ", v);
+    d.write("");
 }
 
 }  // namespace
 
 void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double> KOROUT) {
-    const double conc_states = weighted_states(ZRECBASE, RECZFLAG);
-    const double cwrap = CWRAP;
-    const double clift = CLIFT;
+    PchiTerms p{};
+    p.adj = ADJ;
+    p.vdinp = VDINP;
+    p.conc_states = weighted_states(ZRECBASE, RECZFLAG);
+    p.cwrap = CWRAP;
+    p.clift = CLIFT;
     DECAY(XARG);
 
-    double dry = 0.0;
     if (DEPOS || DDEP) {
-        dry = DECAYF * weighted_states(ZRECBASE - RECZFLAG + ZRDEP, ZRDEP);
+        p.dry = DECAYF * weighted_states(ZRECBASE - RECZFLAG + ZRDEP, ZRDEP);
     }
-    double wet = 0.0;
     if ((DEPOS || WDEP) && PRATE > 0.0) {
         if (KITER == 0) {
-            wet = ADJ * GSCVRT;
+            p.wet = ADJ * GSCVRT;
         } else if (ZSUBP > 0.0) {
-            wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
+            p.wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
         }
     }
-    const double lateral = current_plume_case() != PlumeCase::Convective
-                               ? FYPLUME / UEFF
-                               : (1.0 - PENFRAC) * FYPLUME / UEFFD + PENFRAC * FYPEN / UEFF3;
+    p.lateral = current_plume_case() != PlumeCase::Convective
+                    ? FYPLUME / UEFF
+                    : (1.0 - PENFRAC) * FYPLUME / UEFFD + PENFRAC * FYPEN / UEFF3;
 
     FileUnit* dbg = DBGMODEL ? &unit(UNIT_MODDBG) : nullptr;
     int t = 0;
-    if (CONC) {
+    // Unrolled: each row's switch is then tested as a plain branch.
+#pragma GCC unroll 4
+    for (const OutputTypeRow& row : OUTPUT_TYPES) {
+        if (!*row.on) continue;
         ++t;
         ITYP = t;
-        KOROUT[static_cast<std::size_t>(t - 1)] = ADJ * EMIFAC(t) * conc_states * DECAYF;
-        if (dbg) {
-            dbg->write("");
-            fmt_write(*dbg, "('ITYP = ',I2,' - CONC:')", t);
-            dbg->write(
-                "KOROUT(ITYP) = ADJ * EMIFAC(ITYP) * (FOPT * CWRAP + (1.0 -FOPT) * CLIFT) * D");
-            debug_line(*dbg, " ADJ   = ", ADJ);
-            debug_line(*dbg, " FOPT  = ", FOPT);
-            debug_line(*dbg, " CWRAP = ", cwrap);
-            debug_line(*dbg, " CLIFT = ", clift);
-            debug_line(*dbg, " D     = ", DECAYF);
-            debug_line(*dbg, " KOROUT(ITYP) = ", KOROUT[static_cast<std::size_t>(t - 1)]);
-            dbg->write("");
-        }
-    }
-    if (DEPOS) {
-        ++t;
-        ITYP = t;
-        const double v = EMIFAC(t) * (ADJ * VDINP * dry + QHOUR * wet * lateral);
+        const double v = type_value(row.value, t, p);
         KOROUT[static_cast<std::size_t>(t - 1)] = v;
-        if (dbg) {
-            dbg->write("");
-            fmt_write(*dbg, "('ITYP = ',I2,' - DEPOS:')", t);
-            debug_line(*dbg, " ADJ     = ", ADJ);
-            debug_line(*dbg, " VDINP   = ", VDINP);
-            debug_line(*dbg, " DRYFLUX = ", dry);
-            debug_line(*dbg, " WETFLUX = ", wet);
-            debug_line(*dbg, " KOROUT(ITYP) = ", v);
-            dbg->write("");
-        }
-    }
-    if (DDEP) {
-        ++t;
-        ITYP = t;
-        const double v = EMIFAC(t) * ADJ * VDINP * dry;
-        KOROUT[static_cast<std::size_t>(t - 1)] = v;
-        if (dbg) {
-            dbg->write("");
-            fmt_write(*dbg, "('ITYP = ',I2,' - DDEP:')", t);
-            debug_line(*dbg, " ADJ     = ", ADJ);
-            debug_line(*dbg, " VDINP   = ", VDINP);
-            debug_line(*dbg, " DRYFLUX = ", dry);
-            debug_line(*dbg, " KOROUT(ITYP) = ", v);
-            dbg->write("");
-        }
-    }
-    if (WDEP) {
-        ++t;
-        ITYP = t;
-        const double v = EMIFAC(t) * QHOUR * wet * lateral;
-        KOROUT[static_cast<std::size_t>(t - 1)] = v;
-        if (dbg) {
-            dbg->write("");
-            fmt_write(*dbg, "('ITYP = ',I2,' - WDEP:')", t);
-            debug_line(*dbg, " ADJ     = ", ADJ);
-            debug_line(*dbg, " ZSUBP   = ", ZSUBP);
-            debug_line(*dbg, " PRATE   = ", PRATE);
-            debug_line(*dbg, " WETFLUX = ", wet);
-            debug_line(*dbg, " KOROUT(ITYP) = ", v);
-            dbg->write("");
-        }
+        if (dbg) debug_type(*dbg, row, t, p, v);
     }
     if (DBGMETEOR) METDEB();
     if (dbg) {
         // The listing shows the concentration states, not those at the deposition height.
-        CWRAP = cwrap;
-        CLIFT = clift;
+        CWRAP = p.cwrap;
+        CLIFT = p.clift;
         DEBOUT(KOROUT[0]);
     }
 }
@@ -492,6 +527,76 @@ double lateral_term(bool coherent, double sytot, double xarg, double f) {
 
 }  // namespace
 
+namespace {
+
+// The release's own terms in the reflecting heights: the two sigma-z terms
+// added to the stable plume's spread, and whether a penetrated plume is
+// reflected too (with its buoyancy sigma-z).
+struct ReflectTerms {
+    double szb1;
+    double szb2;
+    double szb_penetrated;
+    bool penetrated;
+};
+
+// The plume's values at the receptor once its spread and lateral terms are
+// known: for the gas (no particle categories), or summed over the particle
+// categories with their settling, each with its reflecting heights, terrain
+// weight and KOR_PCHI. Every source type's driver ends here; inlined into each,
+// as it runs for every source, receptor and hour.
+[[gnu::always_inline]] inline void plume_values(double XARG, bool convective, const ReflectTerms& r,
+                                                std::span<double> KOROUT) {
+    const bool penetrated = r.penetrated && convective && PENFRAC > 0.0;
+    if (NPD_CUR == 0) {
+        ZSETTLE = 0.0;
+        const double adj = GASDRYDEPL * GASWETDEPL;
+        if (!convective) {
+            REFL_HT(HESTB, XARG, r.szb1, r.szb2, ZREFSTB);
+        } else {
+            ZREFSTB = 0.0;
+        }
+        if (penetrated) {
+            REFL_HT(HEPEN, XARG, r.szb_penetrated, 0.0, ZREFPEN);
+        } else {
+            ZREFPEN = 0.0;
+        }
+        CRITDS(HESTB);
+        PFRACT(HESTB);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
+        return;
+    }
+
+    std::array<double, 4> work{};
+    const std::span<double> w(work.data(), KOROUT.size());
+    for (int i = 1; i <= NPD_CUR; ++i) {
+        ZSETTLE = XARG / USCAL * CATGRAV(i);
+        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
+        if (!convective) {
+            HESETL = std::max(0.0, HESTB - ZSETTLE);
+            REFL_HT(HESETL, XARG, r.szb1, r.szb2, ZREFSTB);
+        } else {
+            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
+            ZREFSTB = 0.0;
+        }
+        if (penetrated) {
+            HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
+            double zref = 0.0;
+            REFL_HT(HEPSETL, XARG, r.szb_penetrated, 0.0, zref);
+            ZREFPEN = std::max(ZI, zref);
+        } else {
+            ZREFPEN = 0.0;
+        }
+        CRITDS(HESETL);
+        PFRACT(HESETL);
+        FTERM();
+        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
+        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
+    }
+}
+
+}  // namespace
+
 void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
     if (XARG < 1.0 || DISTR > DISTLIMIT) return;
@@ -544,52 +649,7 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     FYPEN = convective && PENFRAC > 0.0 ? lateral_term(COHERENT, SYTOT3, XARG, f) : 0.0;
     if (FYPLUME == 0.0 && FYPEN == 0.0) return;
 
-    if (NPD_CUR == 0) {
-        ZSETTLE = 0.0;
-        const double adj = GASDRYDEPL * GASWETDEPL;
-        if (!convective) {
-            REFL_HT(HESTB, XARG, SZBUOY, 0.0, ZREFSTB);
-        } else {
-            ZREFSTB = 0.0;
-        }
-        if (convective && PENFRAC > 0.0) {
-            REFL_HT(HEPEN, XARG, SZBUOY3, 0.0, ZREFPEN);
-        } else {
-            ZREFPEN = 0.0;
-        }
-        CRITDS(HESTB);
-        PFRACT(HESTB);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
-        return;
-    }
-
-    std::array<double, 4> work{};
-    const std::span<double> w(work.data(), KOROUT.size());
-    for (int i = 1; i <= NPD_CUR; ++i) {
-        ZSETTLE = XARG / USCAL * CATGRAV(i);
-        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
-        if (!convective) {
-            HESETL = std::max(0.0, HESTB - ZSETTLE);
-            REFL_HT(HESETL, XARG, SZBUOY, 0.0, ZREFSTB);
-        } else {
-            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
-            ZREFSTB = 0.0;
-        }
-        if (convective && PENFRAC > 0.0) {
-            HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
-            double zref = 0.0;
-            REFL_HT(HEPSETL, XARG, SZBUOY3, 0.0, zref);
-            ZREFPEN = std::max(ZI, zref);
-        } else {
-            ZREFPEN = 0.0;
-        }
-        CRITDS(HESETL);
-        PFRACT(HESETL);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
-        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
-    }
+    plume_values(XARG, convective, {SZBUOY, 0.0, SZBUOY3, true}, KOROUT);
 }
 
 // ---- The plume of a volume source ----------------------------------------------
@@ -641,39 +701,7 @@ void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     if (FYPLUME == 0.0) return;
     ZREFPEN = 0.0;
 
-    if (NPD_CUR == 0) {
-        ZSETTLE = 0.0;
-        const double adj = GASDRYDEPL * GASWETDEPL;
-        if (!convective) {
-            REFL_HT(HESTB, XARG, 0.0, SZDOWN, ZREFSTB);
-        } else {
-            ZREFSTB = 0.0;
-        }
-        CRITDS(HESTB);
-        PFRACT(HESTB);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPGAS, 0, KOROUT);
-        return;
-    }
-
-    std::array<double, 4> work{};
-    const std::span<double> w(work.data(), KOROUT.size());
-    for (int i = 1; i <= NPD_CUR; ++i) {
-        ZSETTLE = XARG / USCAL * CATGRAV(i);
-        const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
-        if (!convective) {
-            HESETL = std::max(0.0, HESTB - ZSETTLE);
-            REFL_HT(HESETL, XARG, 0.0, SZDOWN, ZREFSTB);
-        } else {
-            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
-            ZREFSTB = 0.0;
-        }
-        CRITDS(HESETL);
-        PFRACT(HESETL);
-        FTERM();
-        KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
-        for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
-    }
+    plume_values(XARG, convective, {0.0, SZDOWN, 0.0, false}, KOROUT);
 }
 
 }  // namespace korvan

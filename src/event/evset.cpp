@@ -24,7 +24,6 @@
 #include "state/averaging_periods.h"
 #include "state/event_list.h"
 #include "state/hourly_emis.h"
-#include "state/message_state.h"
 #include "state/met_files.h"
 #include "state/model_counts.h"
 #include "state/model_options.h"
@@ -159,30 +158,7 @@ void EV_OUCARD() {
 
 // The order of the pathways and of their STARTING and FINISHED lines.
 void EV_SETORD() {
-    auto report = [](const char* code) { ERRHDL(PWAYPREV, "EV_SETORD", "E", code, PWAY); };
-    if (kword_is("STARTING")) {
-        if (PWAYOPEN || !PWAYDONE) {
-            report("115");
-        } else if (PWAYNUM != PWAYNUMPREV + 1) {
-            report("120");
-        }
-        PWAYOPEN = true;
-        PWAYDONE = false;
-    } else if (kword_is("FINISHED")) {
-        if (PWAYDONE || !PWAYOPEN) {
-            report("115");
-        } else if (!text_eq(PWAY, PWAYPREV)) {
-            report("120");
-        }
-        PWAYOPEN = false;
-        PWAYDONE = true;
-    } else if (!PWAYOPEN || PWAYDONE) {
-        report("115");
-    } else if (!text_eq(PWAY, PWAYPREV)) {
-        report("120");
-    }
-    PWAYPREV = PWAY;
-    PWAYNUMPREV = PWAYNUM;
+    pathway_order("EV_SETORD");
 }
 
 // The five digits of the FINISHED counters, with leading zeros.
@@ -375,11 +351,7 @@ void EV_SETUP() {
             break;
         }
         RUNST1 = fixed(line, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        NFLDS = std::min(NFLDS, MAXFLDS);
+        split_runstream_line();
 
         if (ECHOON) {
             if (field_is(1, "OU") && field_is(2, "FINISHED")) {
@@ -398,18 +370,7 @@ void EV_SETUP() {
         }
         int status = -1;
         EXPATH(std::string_view(FLDTXT(1)).substr(0, 2), PWAYTABLE_EV, NPWAY_EV, status);
-        if (status == -1) {
-            ERRHDL(PWAYPREV, "EV_SETUP", "E", "100", PWAY);
-            PWAY = PWAYPREV;
-            continue;
-        }
-        if (text_eq(PWAY, "**")) continue;
-        EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
-        if (status == -1) {
-            ERRHDL(PWAY, "EV_SETUP", "E", "105", KWORD);
-            KWORDPREV = KWORD;
-            continue;
-        }
+        if (!runstream_keyword("EV_SETUP", status)) continue;
         EV_SETORD();
         if (text_eq(PWAY, "CO")) {
             COCARD();
@@ -429,19 +390,9 @@ void EV_SETUP() {
     LINENO = 0;
     const long long number = 10000LL * KWCOUNT_CO(50) + 1000LL * KWCOUNT_SO(50) +
                              100LL * KWCOUNT_ME(50) + 10LL * KWCOUNT_EV(50) + KWCOUNT_OU(50);
-    if (KWCOUNT_CO(50) != 1 || KWCOUNT_SO(50) != 1 || KWCOUNT_ME(50) != 1 ||
-        KWCOUNT_EV(50) != 1 || KWCOUNT_OU(50) != 1) {
-        MSGDETAIL = fixed(finished_number(number), 12);
-        ERRHDL(PWAY, "EV_SETUP", "E", "125", MSGDETAIL);
-        if (number == 0) {
-            FileUnit& out = unit(UNIT_OUT);
-            out.write("");
-            out.write(" All KORVAN input pathways missing! Processing aborted!!!");
-            out.flush();
-            SETUP_ABORTED = true;
-            return;
-        }
-    }
+    const bool each_once = KWCOUNT_CO(50) == 1 && KWCOUNT_SO(50) == 1 && KWCOUNT_ME(50) == 1 &&
+                           KWCOUNT_EV(50) == 1 && KWCOUNT_OU(50) == 1;
+    if (!pathways_finished("EV_SETUP", each_once, number, finished_number(number))) return;
     DISTLIMIT = (FASTAREA || FASTALL) ? 80000.0 : 1.0E20;
 }
 

@@ -2,7 +2,6 @@
 // line and handed to the handler of the pathway that named the file.
 #include "input/includ.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -69,31 +68,14 @@ void read_file(FileUnit& incl, std::string_view own_pathway) {
             }
             return;
         }
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        // A line with more fields than are kept (E109) goes on with the fields taken.
-        NFLDS = std::min(NFLDS, MAXFLDS);
+        split_runstream_line();
 
         if (BLANKLINE) continue;
         if (field_is(1, "NO") && field_is(2, "ECHO")) continue;
 
         int status = -1;
         EXPATH(std::string_view(FLDTXT(1)).substr(0, 2), PWAYTABLE_INCL, NPWAY_INCL, status);
-        if (status == -1) {
-            ERRHDL(PWAYPREV, MODNAM, "E", "100", PWAY);
-            PWAY = PWAYPREV;
-            continue;
-        }
-        if (text_eq(PWAY, "**")) continue;
-
-        EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
-        if (status == -1) {
-            ERRHDL(PWAY, MODNAM, "E", "105", KWORD);
-            KWORDPREV = KWORD;
-            continue;
-        }
+        if (!runstream_keyword(MODNAM, status)) continue;
 
         if (kword_is("STARTING") || kword_is("FINISHED")) {
             ERRHDL(PWAY, MODNAM, "E", "140", KWORD);

@@ -202,8 +202,48 @@ void EXKEY(std::string_view inpfld, int& status) {
     }
 }
 
-void SETORD() {
-    auto report = [](const char* code) { ERRHDL(PWAYPREV, "SETORD", "E", code, PWAY); };
+void split_runstream_line() {
+    QVRUNST1TORUNST();
+    LWRUPR();
+    DEFINE();
+    GETFLD();
+    NFLDS = std::min(NFLDS, MAXFLDS);
+}
+
+bool runstream_keyword(std::string_view modnam, int path_status) {
+    if (path_status == -1) {
+        ERRHDL(PWAYPREV, modnam, "E", "100", PWAY);
+        PWAY = PWAYPREV;
+        return false;
+    }
+    if (text_eq(PWAY, "**")) return false;
+    int status = -1;
+    EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
+    if (status == -1) {
+        ERRHDL(PWAY, modnam, "E", "105", KWORD);
+        KWORDPREV = KWORD;
+        return false;
+    }
+    return true;
+}
+
+bool pathways_finished(std::string_view modnam, bool each_once, long long number,
+                       std::string_view detail) {
+    if (each_once) return true;
+    MSGDETAIL = fixed(detail, 12);
+    ERRHDL(PWAY, modnam, "E", "125", MSGDETAIL);
+    if (number != 0) return true;
+    FileUnit& out = unit(UNIT_OUT);
+    out.write("");
+    out.write(" All KORVAN input pathways missing! Processing aborted!!!");
+    out.flush();
+    // The process must stop now; the main program ends it on this flag.
+    SETUP_ABORTED = true;
+    return false;
+}
+
+void pathway_order(std::string_view modnam) {
+    auto report = [&](const char* code) { ERRHDL(PWAYPREV, modnam, "E", code, PWAY); };
     if (kword_is("STARTING")) {
         if (PWAYOPEN || !PWAYDONE) {
             report("115");
@@ -231,6 +271,10 @@ void SETORD() {
     PWAYNUMPREV = PWAYNUM;
 }
 
+void SETORD() {
+    pathway_order("SETORD");
+}
+
 void SETUP() {
     // 1. Start of reading.
     PWAY = "  ";
@@ -251,13 +295,7 @@ void SETUP() {
             EOFHIT = true;
             break;
         }
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        // A line with more fields than are kept (E109) goes on with the fields
-        // taken: no handler may look past them.
-        NFLDS = std::min(NFLDS, MAXFLDS);
+        split_runstream_line();
 
         // Echo to the report; the OU FINISHED line only up to the keyword columns.
         if (ECHOON) {
@@ -277,19 +315,7 @@ void SETUP() {
 
         int status = -1;
         EXPATH(std::string_view(FLDTXT(1)).substr(0, 2), PWAYTABLE, NPWAY, status);
-        if (status == -1) {
-            ERRHDL(PWAYPREV, "SETUP", "E", "100", PWAY);
-            PWAY = PWAYPREV;
-            continue;
-        }
-        if (text_eq(PWAY, "**")) continue;
-
-        EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
-        if (status == -1) {
-            ERRHDL(PWAY, "SETUP", "E", "105", KWORD);
-            KWORDPREV = KWORD;
-            continue;
-        }
+        if (!runstream_keyword("SETUP", status)) continue;
 
         SETORD();
 
@@ -321,20 +347,9 @@ void SETUP() {
     LINENO = 0;
     const long long number = 10000LL * KWCOUNT_CO(50) + 1000LL * KWCOUNT_SO(50) +
                              100LL * KWCOUNT_RE(50) + 10LL * KWCOUNT_ME(50) + KWCOUNT_OU(50);
-    if (KWCOUNT_CO(50) != 1 || KWCOUNT_SO(50) != 1 || KWCOUNT_RE(50) != 1 || KWCOUNT_ME(50) != 1 ||
-        KWCOUNT_OU(50) != 1) {
-        MSGDETAIL = fixed(zero_padded(number, 5), 12);
-        ERRHDL(PWAY, "SETUP", "E", "125", MSGDETAIL);
-        if (number == 0) {
-            FileUnit& out = unit(UNIT_OUT);
-            out.write("");
-            out.write(" All KORVAN input pathways missing! Processing aborted!!!");
-            out.flush();
-            // The process must stop now; the main program ends it on this flag.
-            SETUP_ABORTED = true;
-            return;
-        }
-    }
+    const bool each_once = KWCOUNT_CO(50) == 1 && KWCOUNT_SO(50) == 1 && KWCOUNT_RE(50) == 1 &&
+                           KWCOUNT_ME(50) == 1 && KWCOUNT_OU(50) == 1;
+    if (!pathways_finished("SETUP", each_once, number, zero_padded(number, 5))) return;
 
     // 4. The distance limit of the fast area options.
     DISTLIMIT = (FASTAREA || FASTALL) ? 80000.0 : 1.0E20;

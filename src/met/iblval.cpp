@@ -54,32 +54,6 @@ void debug_values(std::string_view tag, double u, double sv, double sw) {
     d.write("");
 }
 
-void debug_initial(std::string_view plume, std::string_view tag, double u, double sv, double sw) {
-    FileUnit& d = unit(UNIT_MODDBG);
-    d.write("     Initial effective parameters for the " + std::string(plume) + " plume:");
-    d.write("");
-    debug_values(tag, u, sv, sw);
-}
-
-void debug_layer(std::string_view title, std::string_view plume, std::string_view tag, double h,
-                 double s, double r, const Layer& l, double u, double sv, double sw) {
-    FileUnit& d = unit(UNIT_MODDBG);
-    fmt_write(d, "(5X,A,' plume calculation for receptor # ',I3)", title, IREC);
-    d.write("");
-    fmt_write(d,
-              "(5X,'Height of plume center of mass = ',F6.1,' m; Sigma-z estimate = ',F11.1,"
-              "' m; Receptor height = ',F6.1,' m; ')",
-              h, s, r);
-    fmt_write(d,
-              "(5X,'New effective parameters are averaged between ',F6.1,' and ',F6.1,"
-              "' meters.')",
-              l.zbot, l.ztop);
-    d.write("");
-    d.write("     Effective parameters for " + std::string(plume) + " plume:");
-    d.write("");
-    debug_values(tag, u, sv, sw);
-}
-
 // Sigma-z estimate of the current source type at distance x.
 void sigma_z_estimate(double x) {
     const std::string_view type = SRCTYP(ISRC);
@@ -309,6 +283,105 @@ void METINI() {
     SFCPLUME = 0.1 * ZI > hs;
 }
 
+namespace {
+
+// The effective values of one plume of the hour: the stable plume, or the
+// direct and the penetrated plume of a convective hour. The direct plume has
+// no gradient of its own (nullptr).
+struct PlumeValues {
+    std::string_view title;  // of the debug listing's layer block
+    std::string_view plume;
+    std::string_view initial;  // the plume's name in the initial block
+    std::string_view tag;  // of the debug listing's names, "eff", "effD", "eff3"
+    double* u;
+    double* sv;
+    double* sw;
+    double* svraw;
+    double* tg;
+    double* diss;
+};
+
+constexpr PlumeValues STABLE_PLUME{
+    "Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF, &SVRAW, &TGEFF, &DISSEFF};
+constexpr PlumeValues DIRECT_PLUME{"Direct", "direct", "direct convective", "effD",
+                                   &UEFFD, &SVEFFD, &SWEFFD, &SVRAWD, nullptr, &DISSEFFD};
+constexpr PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated", "eff3",
+                                       &UEFF3, &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3};
+
+// The steps below run for every source, receptor and hour: they are inlined so
+// that the shared steps cost what the steps written out in IBLVAL did.
+
+// The plume's effective values from its raw speed and turbulence.
+[[gnu::always_inline]] inline void set_effective(const PlumeValues& p, double u, double sv,
+                                                 double sw, const MinimaOptions& opts) {
+    *p.svraw = sv;
+    const WindTurbulence m = met_minima(u, sv, sw, opts);
+    *p.u = m.u;
+    *p.sv = m.sv;
+    *p.sw = m.sw;
+}
+
+// The plume's values from the profiles at height z (ZINTERP).
+[[gnu::always_inline]] inline void values_at(const PlumeValues& p, double z,
+                                             const MinimaOptions& opts) {
+    ZINTERP = z;
+    const int j = grid_interval(ZINTERP);
+    const double u = profile_at(GPWS, j, ZINTERP);
+    const double sv = profile_at(GPSV, j, ZINTERP);
+    const double sw = profile_at(GPSW, j, ZINTERP);
+    if (p.tg != nullptr) *p.tg = profile_at(GPTG, j, ZINTERP);
+    if (PVMRM) *p.diss = profile_at(GPEPS, j, ZINTERP);
+    set_effective(p, u, sv, sw, opts);
+}
+
+// The plume's values averaged over the layer, each mean taken after the
+// floors the earlier ones wrote to the layer's ends.
+[[gnu::always_inline]] inline void values_over(const PlumeValues& p, Layer& l,
+                                               const MinimaOptions& opts) {
+    const double u = layer_mean(GPWS, l);
+    double sv = 0.0;
+    double sw = 0.0;
+    if (p.tg != nullptr) {
+        const auto [msv, msw, mtg] = layer_means<3>({&GPSV, &GPSW, &GPTG}, l);
+        sv = msv;
+        sw = msw;
+        *p.tg = mtg;
+    } else {
+        const std::array<double, 2> m = layer_means<2>({&GPSV, &GPSW}, l);
+        sv = m[0];
+        sw = m[1];
+    }
+    if (PVMRM) *p.diss = layer_mean(GPEPS, l);
+    set_effective(p, u, sv, sw, opts);
+}
+
+void debug_initial(const PlumeValues& p) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    d.write("     Initial effective parameters for the " + std::string(p.initial) + " plume:");
+    d.write("");
+    debug_values(p.tag, *p.u, *p.sv, *p.sw);
+}
+
+void debug_layer(const PlumeValues& p, double h, double s, double r, const Layer& l) {
+    FileUnit& d = unit(UNIT_MODDBG);
+    fmt_write(d, "(5X,A,' plume calculation for receptor # ',I3)", p.title, IREC);
+    d.write("");
+    fmt_write(d,
+              "(5X,'Height of plume center of mass = ',F6.1,' m; Sigma-z estimate = ',F11.1,"
+              "' m; Receptor height = ',F6.1,' m; ')",
+              h, s, r);
+    fmt_write(d,
+              "(5X,'New effective parameters are averaged between ',F6.1,' and ',F6.1,"
+              "' meters.')",
+              l.zbot, l.ztop);
+    d.write("");
+    d.write("     Effective parameters for " + std::string(p.plume) + " plume:");
+    d.write("");
+    debug_values(p.tag, *p.u, *p.sv, *p.sw);
+}
+
+}  // namespace
+
 void IBLVAL(double XARG) {
     const PlumeCase pc = current_plume_case();
     if (pc == PlumeCase::None) return;
@@ -317,50 +390,18 @@ void IBLVAL(double XARG) {
 
     // 1. Initial values at the plume height.
     if (pc == PlumeCase::Stable) {
-        ZINTERP = HESTB;
-        const int j = grid_interval(ZINTERP);
-        const double u = profile_at(GPWS, j, ZINTERP);
-        const double sv = profile_at(GPSV, j, ZINTERP);
-        const double sw = profile_at(GPSW, j, ZINTERP);
-        TGEFF = profile_at(GPTG, j, ZINTERP);
-        if (PVMRM) DISSEFF = profile_at(GPEPS, j, ZINTERP);
-        SVRAW = sv;
-        const WindTurbulence m = met_minima(u, sv, sw, opts);
-        UEFF = m.u;
-        SVEFF = m.sv;
-        SWEFF = m.sw;
-        if (dbg) debug_initial("stable", "eff", UEFF, SVEFF, SWEFF);
+        values_at(STABLE_PLUME, HESTB, opts);
+        if (dbg) debug_initial(STABLE_PLUME);
     } else {
         if (PENFRAC < 1.0) {
-            ZINTERP = HCOM;
-            const int j = grid_interval(ZINTERP);
-            const double u = profile_at(GPWS, j, ZINTERP);
-            const double sv = profile_at(GPSV, j, ZINTERP);
-            const double sw = profile_at(GPSW, j, ZINTERP);
-            if (PVMRM) DISSEFFD = profile_at(GPEPS, j, ZINTERP);
-            SVRAWD = sv;
-            const WindTurbulence m = met_minima(u, sv, sw, opts);
-            UEFFD = m.u;
-            SVEFFD = m.sv;
-            SWEFFD = m.sw;
-            if (dbg) debug_initial("direct convective", "effD", UEFFD, SVEFFD, SWEFFD);
+            values_at(DIRECT_PLUME, HCOM, opts);
+            if (dbg) debug_initial(DIRECT_PLUME);
         }
         if (PENFRAC > 0.0) {
-            ZINTERP = HEPEN;
-            const int j = grid_interval(ZINTERP);
-            const double u = profile_at(GPWS, j, ZINTERP);
-            const double sv = profile_at(GPSV, j, ZINTERP);
-            const double sw = profile_at(GPSW, j, ZINTERP);
-            TGEFFPEN = profile_at(GPTG, j, ZINTERP);
-            if (PVMRM) DISSEFF3 = profile_at(GPEPS, j, ZINTERP);
-            SVRAW3 = sv;
-            const WindTurbulence m = met_minima(u, sv, sw, opts);
-            UEFF3 = m.u;
-            SVEFF3 = m.sv;
-            SWEFF3 = m.sw;
+            values_at(PENETRATED_PLUME, HEPEN, opts);
             if (dbg) {
                 fmt_write(unit(UNIT_MODDBG), "(5X,'Penetration fraction = ',F6.3)", PENFRAC);
-                debug_initial("penetrated", "eff3", UEFF3, SVEFF3, SWEFF3);
+                debug_initial(PENETRATED_PLUME);
             }
         }
     }
@@ -375,16 +416,8 @@ void IBLVAL(double XARG) {
         const double s = SZTOT;
         HCOM = h;
         Layer l = stable_layer(h, s, r);
-        const double u = layer_mean(GPWS, l);
-        const auto [sv, sw, tg] = layer_means<3>({&GPSV, &GPSW, &GPTG}, l);
-        TGEFF = tg;
-        if (PVMRM) DISSEFF = layer_mean(GPEPS, l);
-        SVRAW = sv;
-        const WindTurbulence m = met_minima(u, sv, sw, opts);
-        UEFF = m.u;
-        SVEFF = m.sv;
-        SWEFF = m.sw;
-        if (dbg) debug_layer("Stable", "stable", "eff", h, s, r, l, UEFF, SVEFF, SWEFF);
+        values_over(STABLE_PLUME, l, opts);
+        if (dbg) debug_layer(STABLE_PLUME, h, s, r, l);
         return;
     }
 
@@ -392,46 +425,21 @@ void IBLVAL(double XARG) {
         const double h = HEPEN;
         const double s = SZTOT3;
         Layer l = penetrated_layer(h, s, r);
-        const double u = layer_mean(GPWS, l);
-        const auto [sv, sw, tg] = layer_means<3>({&GPSV, &GPSW, &GPTG}, l);
-        TGEFFPEN = tg;
-        if (PVMRM) DISSEFF3 = layer_mean(GPEPS, l);
-        SVRAW3 = sv;
-        const WindTurbulence m = met_minima(u, sv, sw, opts);
-        UEFF3 = m.u;
-        SVEFF3 = m.sv;
-        SWEFF3 = m.sw;
-        if (dbg) debug_layer("Penetrated", "penetrated", "eff3", h, s, r, l, UEFF3, SVEFF3, SWEFF3);
+        values_over(PENETRATED_PLUME, l, opts);
+        if (dbg) debug_layer(PENETRATED_PLUME, h, s, r, l);
     }
 
     if (PENFRAC < 1.0) {
         const double h = HCOM;
         const double s = 0.5 * (SZTOTD1 + SZTOTD2);
         Layer l = direct_layer(h, s, r, ZI);
-        double u = 0.0;
-        double sv = 0.0;
-        double sw = 0.0;
         if (l.ztop > l.zbot) {
-            u = layer_mean(GPWS, l);
-            const std::array<double, 2> m = layer_means<2>({&GPSV, &GPSW}, l);
-            sv = m[0];
-            sw = m[1];
-            if (PVMRM) DISSEFFD = layer_mean(GPEPS, l);
+            values_over(DIRECT_PLUME, l, opts);
         } else {
             // Plume and receptor both above the mixed layer: the values at ZI.
-            ZINTERP = ZI;
-            const int j = grid_interval(ZINTERP);
-            u = profile_at(GPWS, j, ZINTERP);
-            sv = profile_at(GPSV, j, ZINTERP);
-            sw = profile_at(GPSW, j, ZINTERP);
-            if (PVMRM) DISSEFFD = profile_at(GPEPS, j, ZINTERP);
+            values_at(DIRECT_PLUME, ZI, opts);
         }
-        SVRAWD = sv;
-        const WindTurbulence m = met_minima(u, sv, sw, opts);
-        UEFFD = m.u;
-        SVEFFD = m.sv;
-        SWEFFD = m.sw;
-        if (dbg) debug_layer("Direct", "direct", "effD", h, s, r, l, UEFFD, SVEFFD, SWEFFD);
+        if (dbg) debug_layer(DIRECT_PLUME, h, s, r, l);
     }
 
     if (ZI > HS_CUR) {

@@ -125,6 +125,49 @@ void write_maximum_legend(FileUnit& u) {
               "'DC = DISCCART',/,23X,'DP = DISCPOLR')");
 }
 
+void ValueTable::units_line() {
+    write_units_line(out(), 40, units_(ITYP));
+}
+
+void ValueTable::grid_heading(bool polar, std::span<const double> points) {
+    std::vector<FmtArg> args(points.begin(), points.end());
+    if (polar) {
+        fmt_write(out(), "(3X,'DIRECTION |',48X,'DISTANCE (METERS)')");
+        write_values(out(), "(3X,'(DEGREES) |',1X,9(1X,F12.2,:))", args);
+    } else {
+        fmt_write(out(), "(3X,' Y-COORD  |',48X,'X-COORD (METERS)')");
+        write_values(out(), "(3X,' (METERS) |',1X,9(1X,F12.2,:))", args);
+    }
+}
+
+void ValueTable::grid_row(double label, std::span<const int> receptors) {
+    std::vector<FmtArg> args{label};
+    for (const int r : receptors) args.emplace_back(value(r));
+    write_values(out(), "(2X,F10.2,1X,'|',1X,9(F13.5))", args);
+}
+
+void ValueTable::cart_heading() {
+    fmt_write(out(),
+              "(6X,' X-COORD (M)   Y-COORD (M)        ',A4,22X,' X-COORD (M)   Y-COORD (M) "
+              "       ',A4,/,65(' -'))",
+              type_word(), type_word());
+}
+
+std::string ValueTable::cart_entry(int irec) {
+    return fmt("(6X,2(F12.2,2X),F13.5)", XR(irec), YR(irec), value(irec)).front();
+}
+
+void ValueTable::polar_heading() {
+    fmt_write(out(),
+              "(5X,'ORIGIN',59X,'ORIGIN',/,5X,' SRCID         DIST (M)   DIR (DEG)        ',"
+              "A4,18X,' SRCID         DIST (M)   DIR (DEG)        ',A4,/,65(' -'))",
+              type_word(), type_word());
+}
+
+std::string ValueTable::polar_entry(int irec, std::string_view origin, double dist, double dir) {
+    return fmt("(2X,A12,': ',F12.2,2X,F10.2,2X,F13.5)", origin, dist, dir, value(irec)).front();
+}
+
 namespace {
 
 void start_page(ReceptorTable& t) {

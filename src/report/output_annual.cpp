@@ -1,5 +1,4 @@
 // The PERIOD and ANNUAL tables: every receptor's average per group.
-#include <vector>
 
 #include "report/output.h"
 #include "report/output_detail.h"
@@ -8,7 +7,6 @@
 #include "state/model_counts.h"
 #include "state/output_types.h"
 #include "state/position_indices.h"
-#include "state/receptor_arrays.h"
 #include "state/run_window.h"
 #include "state/source_groups.h"
 
@@ -18,11 +16,9 @@ namespace {
 
 using namespace output_detail;
 
-class AnnualTable final : public ReceptorTable {
+class AnnualTable final : public ValueTable {
   public:
-    AnnualTable(int nsrclist) : nsrclist_(nsrclist) {}
-
-    int columns() const override { return 9; }
+    AnnualTable(int nsrclist) : ValueTable(TYPPERUNITS), nsrclist_(nsrclist) {}
 
     void title_block() override {
         const TextArray<2>& label = TYPLABEL;
@@ -43,52 +39,8 @@ class AnnualTable final : public ReceptorTable {
         write_source_list(out(), nsrclist_);
     }
 
-    void units_line() override {
-        const TextArray<>& units = TYPPERUNITS;
-        write_units_line(out(), 40, units(ITYP));
-    }
-
-    void grid_heading(bool polar, std::span<const double> points) override {
-        std::vector<FmtArg> args(points.begin(), points.end());
-        if (polar) {
-            fmt_write(out(), "(3X,'DIRECTION |',48X,'DISTANCE (METERS)')");
-            write_values(out(), "(3X,'(DEGREES) |',1X,9(1X,F12.2,:))", args);
-        } else {
-            fmt_write(out(), "(3X,' Y-COORD  |',48X,'X-COORD (METERS)')");
-            write_values(out(), "(3X,' (METERS) |',1X,9(1X,F12.2,:))", args);
-        }
-    }
-
-    void grid_row(double label, std::span<const int> receptors) override {
-        std::vector<FmtArg> args{label};
-        for (const int r : receptors) args.emplace_back(ANNVAL(r, IGROUP, ITYP));
-        write_values(out(), "(2X,F10.2,1X,'|',1X,9(F13.5))", args);
-    }
-
-    void cart_heading() override {
-        fmt_write(out(),
-                  "(6X,' X-COORD (M)   Y-COORD (M)        ',A4,22X,' X-COORD (M)   Y-COORD (M) "
-                  "       ',A4,/,65(' -'))",
-                  type_word(), type_word());
-    }
-    std::string cart_entry(int irec) override {
-        return fmt("(6X,2(F12.2,2X),F13.5)", XR(irec), YR(irec), ANNVAL(irec, IGROUP, ITYP))
-            .front();
-    }
-    int cart_second_column() const override { return 61; }
-
-    void polar_heading() override {
-        fmt_write(out(),
-                  "(5X,'ORIGIN',59X,'ORIGIN',/,5X,' SRCID         DIST (M)   DIR (DEG)        ',"
-                  "A4,18X,' SRCID         DIST (M)   DIR (DEG)        ',A4,/,65(' -'))",
-                  type_word(), type_word());
-    }
-    std::string polar_entry(int irec, std::string_view origin, double dist, double dir) override {
-        return fmt("(2X,A12,': ',F12.2,2X,F10.2,2X,F13.5)", origin, dist, dir,
-                   ANNVAL(irec, IGROUP, ITYP))
-            .front();
-    }
-    int polar_second_column() const override { return 66; }
+  protected:
+    double value(int irec) const override { return ANNVAL(irec, IGROUP, ITYP); }
 
   private:
     int nsrclist_;

@@ -1,6 +1,5 @@
 // The design-value tables: every receptor's multi-year average of the chosen
 // ranks of the daily maxima, and the ten highest of them per group and rank.
-#include <vector>
 
 #include "report/output.h"
 #include "report/output_detail.h"
@@ -23,11 +22,10 @@ namespace {
 
 using namespace output_detail;
 
-class DesignTable final : public ReceptorTable {
+class DesignTable final : public ValueTable {
   public:
-    DesignTable(int rank, int nsrclist) : rank_(rank), label_(rank_label(rank)), nsrclist_(nsrclist) {}
-
-    int columns() const override { return 9; }
+    DesignTable(int rank, int nsrclist)
+        : ValueTable(TYPPERUNITS), rank_(rank), label_(rank_label(rank)), nsrclist_(nsrclist) {}
 
     void title_block() override {
         const TextArray<2>& l = TYPLABEL;
@@ -49,52 +47,8 @@ class DesignTable final : public ReceptorTable {
         write_source_list(out(), nsrclist_);
     }
 
-    void units_line() override {
-        const TextArray<>& units = TYPPERUNITS;
-        write_units_line(out(), 40, units(ITYP));
-    }
-
-    void grid_heading(bool polar, std::span<const double> points) override {
-        std::vector<FmtArg> args(points.begin(), points.end());
-        if (polar) {
-            fmt_write(out(), "(3X,'DIRECTION |',48X,'DISTANCE (METERS)')");
-            write_values(out(), "(3X,'(DEGREES) |',1X,9(1X,F12.2,:))", args);
-        } else {
-            fmt_write(out(), "(3X,' Y-COORD  |',48X,'X-COORD (METERS)')");
-            write_values(out(), "(3X,' (METERS) |',1X,9(1X,F12.2,:))", args);
-        }
-    }
-
-    void grid_row(double label, std::span<const int> receptors) override {
-        std::vector<FmtArg> args{label};
-        for (const int r : receptors) args.emplace_back(SUMHNH(r, IGROUP, rank_));
-        write_values(out(), "(2X,F10.2,1X,'|',1X,9(F13.5))", args);
-    }
-
-    void cart_heading() override {
-        fmt_write(out(),
-                  "(6X,' X-COORD (M)   Y-COORD (M)        ',A4,22X,' X-COORD (M)   Y-COORD (M) "
-                  "       ',A4,/,65(' -'))",
-                  type_word(), type_word());
-    }
-    std::string cart_entry(int irec) override {
-        return fmt("(6X,2(F12.2,2X),F13.5)", XR(irec), YR(irec), SUMHNH(irec, IGROUP, rank_))
-            .front();
-    }
-    int cart_second_column() const override { return 61; }
-
-    void polar_heading() override {
-        fmt_write(out(),
-                  "(5X,'ORIGIN',59X,'ORIGIN',/,5X,' SRCID         DIST (M)   DIR (DEG)        ',"
-                  "A4,18X,' SRCID         DIST (M)   DIR (DEG)        ',A4,/,65(' -'))",
-                  type_word(), type_word());
-    }
-    std::string polar_entry(int irec, std::string_view origin, double dist, double dir) override {
-        return fmt("(2X,A12,': ',F12.2,2X,F10.2,2X,F13.5)", origin, dist, dir,
-                   SUMHNH(irec, IGROUP, rank_))
-            .front();
-    }
-    int polar_second_column() const override { return 66; }
+  protected:
+    double value(int irec) const override { return SUMHNH(irec, IGROUP, rank_); }
 
   private:
     int rank_;

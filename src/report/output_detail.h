@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/fixed_format.h"
+#include "common/text_array.h"
 #include "common/units.h"
 
 namespace korvan::output_detail {
@@ -64,6 +65,33 @@ class ReceptorTable {
     virtual std::string polar_entry(int irec, std::string_view origin, double dist,
                                     double dir) = 0;
     virtual int polar_second_column() const = 0;
+};
+
+// The layout of the tables of one value per receptor (PERIOD/ANNUAL,
+// DAYTABLE, design values): nine grid columns, value F13.5, two discrete
+// receptors to a line. A table gives its title block and each receptor's
+// value; the units line is of output type ITYP from the given unit labels.
+class ValueTable : public ReceptorTable {
+  public:
+    explicit ValueTable(const TextArray<>& units) : units_(units) {}
+
+    int columns() const override { return 9; }
+    void units_line() override;
+    void grid_heading(bool polar, std::span<const double> points) override;
+    void grid_row(double label, std::span<const int> receptors) override;
+    void cart_heading() override;
+    std::string cart_entry(int irec) override;
+    int cart_second_column() const override { return 61; }
+    void polar_heading() override;
+    std::string polar_entry(int irec, std::string_view origin, double dist, double dir) override;
+    int polar_second_column() const override { return 66; }
+
+  protected:
+    // The value printed for receptor irec.
+    virtual double value(int irec) const = 0;
+
+  private:
+    const TextArray<>& units_;
 };
 
 // Prints the pages of the table; leaves IREC at NUMREC + 1.

@@ -112,80 +112,75 @@ void maxdcont_keyword() {
     ++KWCOUNT_OU(K_MAXDCONT);
 }
 
+void seasonhr_keyword() {
+    if (SCIM) {
+        ERRHDL(PWAY, "OUCARD", "E", "154", KWORD);
+        return;
+    }
+    OUSEAS();
+    ++KWCOUNT_OU(K_SEASONHR);
+}
+
+void finished_keyword() {
+    count_once(K_FINISHED);
+    OUTQA();
+    RESUME_RESULT_FILES();
+}
+
+// How a keyword is counted in KWCOUNT_OU after its handler: every time, once
+// (E135 when repeated), or by the handler itself.
+enum class Count { Each, Once, ByHandler };
+
+struct OuKeyword {
+    std::string_view word;
+    void (*handler)();
+    int slot;
+    Count count;
+};
+
+void no_handler() {}
+
+const std::array<OuKeyword, 18> OU_KEYWORDS = {{
+    {"STARTING", no_handler, K_STARTING, Count::Once},
+    {"RECTABLE", OUHIGH, K_RECTABLE, Count::Each},
+    {"MAXTABLE", OUMXVL, K_MAXTABLE, Count::Each},
+    {"DAYTABLE", OUDALY, K_DAYTABLE, Count::Once},
+    {"MAXIFILE", OUMXFL, K_MAXIFILE, Count::Each},
+    {"POSTFILE", OUPOST, K_POSTFILE, Count::Each},
+    {"PLOTFILE", OUPLOT, K_PLOTFILE, Count::Each},
+    {"PLIXFILE", OUPLIX, K_PLIXFILE, Count::Each},
+    {"SEASONHR", seasonhr_keyword, K_SEASONHR, Count::ByHandler},
+    {"RANKFILE", OURANK, K_RANKFILE, Count::Each},
+    {"EVALFILE", OUEVAL, K_EVALFILE, Count::Each},
+    {"SUMMFILE", OUSUMM, K_SUMMFILE, Count::Once},
+    {"FILEFORM", FILEFORM, K_FILEFORM, Count::Once},
+    {"MAXDAILY", [] { daily_keyword(K_MAXDAILY, OUMAXDLY); }, K_MAXDAILY, Count::ByHandler},
+    {"MXDYBYYR", [] { daily_keyword(K_MXDYBYYR, OUMXDLY_BYYR); }, K_MXDYBYYR, Count::ByHandler},
+    {"MAXDCONT", maxdcont_keyword, K_MAXDCONT, Count::ByHandler},
+    {"NOHEADER", NOHEADER, K_NOHEADER, Count::Once},
+    {"FINISHED", finished_keyword, K_FINISHED, Count::ByHandler},
+}};
+
 }  // namespace
 
 void OUCARD() {
-    if (kw("STARTING")) {
-        count_once(K_STARTING);
-    } else if (kw("RECTABLE")) {
-        OUHIGH();
-        ++KWCOUNT_OU(K_RECTABLE);
-    } else if (kw("MAXTABLE")) {
-        OUMXVL();
-        ++KWCOUNT_OU(K_MAXTABLE);
-    } else if (kw("DAYTABLE")) {
-        OUDALY();
-        count_once(K_DAYTABLE);
-    } else if (kw("MAXIFILE")) {
-        OUMXFL();
-        ++KWCOUNT_OU(K_MAXIFILE);
-    } else if (kw("POSTFILE")) {
-        OUPOST();
-        ++KWCOUNT_OU(K_POSTFILE);
-    } else if (kw("PLOTFILE")) {
-        OUPLOT();
-        ++KWCOUNT_OU(K_PLOTFILE);
-    } else if (kw("PLIXFILE")) {
-        OUPLIX();
-        ++KWCOUNT_OU(K_PLIXFILE);
-    } else if (kw("SEASONHR")) {
-        if (SCIM) {
-            ERRHDL(PWAY, "OUCARD", "E", "154", KWORD);
-        } else {
-            OUSEAS();
-            ++KWCOUNT_OU(K_SEASONHR);
+    for (const OuKeyword& k : OU_KEYWORDS) {
+        if (!kw(k.word)) continue;
+        k.handler();
+        if (k.count == Count::Each) {
+            ++KWCOUNT_OU(k.slot);
+        } else if (k.count == Count::Once) {
+            count_once(k.slot);
         }
-    } else if (kw("RANKFILE")) {
-        OURANK();
-        ++KWCOUNT_OU(K_RANKFILE);
-    } else if (kw("EVALFILE")) {
-        OUEVAL();
-        ++KWCOUNT_OU(K_EVALFILE);
-    } else if (kw("SUMMFILE")) {
-        OUSUMM();
-        count_once(K_SUMMFILE);
-    } else if (kw("FILEFORM")) {
-        FILEFORM();
-        count_once(K_FILEFORM);
-    } else if (kw("MAXDAILY")) {
-        daily_keyword(K_MAXDAILY, OUMAXDLY);
-    } else if (kw("MXDYBYYR")) {
-        daily_keyword(K_MXDYBYYR, OUMXDLY_BYYR);
-    } else if (kw("MAXDCONT")) {
-        maxdcont_keyword();
-    } else if (kw("NOHEADER")) {
-        NOHEADER();
-        count_once(K_NOHEADER);
-    } else if (kw("FINISHED")) {
-        count_once(K_FINISHED);
-        OUTQA();
-        RESUME_RESULT_FILES();
-    } else {
-        ERRHDL(PWAY, "OUCARD", "E", "110", KWORD);
+        return;
     }
+    ERRHDL(PWAY, "OUCARD", "E", "110", KWORD);
 }
 
 void OUSUMM() {
     constexpr std::string_view MODNAM = "OUSUMM";
     DO_SUMMFILE = true;
-    if (NFLDS == 2) {
-        ERRHDL(PWAY, MODNAM, "E", "200", KWORD);
-        return;
-    }
-    if (NFLDS > 3) {
-        ERRHDL(PWAY, MODNAM, "E", "202", KWORD);
-        return;
-    }
+    if (!ouset_detail::field_count(MODNAM, 3, 3)) return;
     if (coset_detail::field_length(3) > 200) {
         ERRHDL(PWAY, MODNAM, "E", "291", fmt1("(I8)", 200));
         return;
@@ -210,14 +205,7 @@ void OUSUMM() {
 
 void FILEFORM() {
     constexpr std::string_view MODNAM = "FILEFORM";
-    if (NFLDS == 2) {
-        ERRHDL(PWAY, MODNAM, "E", "200", KWORD);
-        return;
-    }
-    if (NFLDS > 3) {
-        ERRHDL(PWAY, MODNAM, "E", "202", KWORD);
-        return;
-    }
+    if (!ouset_detail::field_count(MODNAM, 3, 3)) return;
     const std::string_view form = std::string_view(FLDTXT(3)).substr(0, 3);
     if (form == "FIX") {
         FILEFORM_OPT = "FIX";
@@ -239,14 +227,7 @@ void FILEFORM() {
 
 void NOHEADER() {
     constexpr std::string_view MODNAM = "NOHEADER";
-    if (NFLDS == 2) {
-        ERRHDL(PWAY, MODNAM, "E", "200", KWORD);
-        return;
-    }
-    if (NFLDS > 10) {
-        ERRHDL(PWAY, MODNAM, "E", "202", KWORD);
-        return;
-    }
+    if (!ouset_detail::field_count(MODNAM, 3, 10)) return;
     auto all = [] {
         for (std::size_t k = 1; k <= HEADER_KINDS.size(); ++k) NOHEADER_SEL[k] = true;
     };

@@ -27,6 +27,19 @@
 
 namespace korvan::ouset_detail {
 
+bool field_count(std::string_view modnam, int least, int most) {
+    if (NFLDS == 2) {
+        ERRHDL(PWAY, modnam, "E", "200", KWORD);
+    } else if (NFLDS < least) {
+        ERRHDL(PWAY, modnam, "E", "201", KWORD);
+    } else if (NFLDS > most) {
+        ERRHDL(PWAY, modnam, "E", "202", KWORD);
+    } else {
+        return true;
+    }
+    return false;
+}
+
 bool number(int i, float& value) {
     int status = 0;
     STONUM(FLDTXT(i), FLDLEN, value, status);

@@ -10,6 +10,9 @@
 
 namespace korvan::ouset_detail {
 
+// Field-count checks of a keyword line: E200 for no fields after the keyword,
+// E201 below `least`, E202 above `most`. True when the count is within them.
+bool field_count(std::string_view modnam, int least, int most);
 // Field i read by the number parser; false when it is not a number.
 bool number(int i, float& value);
 // The value rounded to the nearest integer, halves away from zero; false when

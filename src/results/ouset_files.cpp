@@ -4,6 +4,7 @@
 // written by the result-file writers.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,20 +63,6 @@ namespace {
 using namespace ouset_detail;
 using K = ResultKind;
 
-// Field-count checks: E200 for none, E201 below `least`, E202 above `most`.
-bool field_count(std::string_view modnam, int least, int most) {
-    if (NFLDS == 2) {
-        ERRHDL(PWAY, modnam, "E", "200", KWORD);
-    } else if (NFLDS < least) {
-        ERRHDL(PWAY, modnam, "E", "201", KWORD);
-    } else if (NFLDS > most) {
-        ERRHDL(PWAY, modnam, "E", "202", KWORD);
-    } else {
-        return true;
-    }
-    return false;
-}
-
 // The unit of an entry: field `field` when the line has it, else the default
 // (with W565 when `warn`). False after E208 or E560.
 bool entry_unit(std::string_view modnam, int field, int dflt, bool warn, int& unit) {
@@ -83,6 +70,148 @@ bool entry_unit(std::string_view modnam, int field, int dflt, bool warn, int& un
     unit = dflt;
     if (warn) default_unit_warning(modnam);
     return true;
+}
+
+// E211 when the line selects an entry that an earlier line selected.
+bool select_once(int& sel, std::string_view modnam) {
+    if (++sel > 1) {
+        ERRHDL(PWAY, modnam, "E", "211", KWORD);
+        return false;
+    }
+    return true;
+}
+
+// The averaging period of field 3 and the group of field 4; false after
+// either's error (the group is not read when the period is wrong).
+bool period_and_group(std::string_view modnam, int& a, int& g) {
+    a = period_field(3, modnam);
+    g = a == 0 ? 0 : group_field(4, modnam);
+    return a != 0 && g != 0;
+}
+
+// A PERIOD or ANNUAL line of a short-term keyword: made by `long_term` when
+// that average is computed, else E203 " AVEPER ". True when the line was one.
+bool long_term_line(std::string_view modnam, void (*long_term)()) {
+    const bool period = text_eq(FLDTXT(3), "PERIOD");
+    const bool annual = text_eq(FLDTXT(3), "ANNUAL");
+    if ((period && DO_PERIOD) || (annual && DO_ANNUAL)) {
+        long_term();
+        return true;
+    }
+    if (period || annual) {
+        ERRHDL(PWAY, modnam, "E", "203", " AVEPER ");
+        return true;
+    }
+    return false;
+}
+
+// A new entry's file: its name and its unit.
+struct EntryFile {
+    std::string name;
+    int unit = 0;
+};
+
+// The file name of field `field` and the unit of the field after it, or the
+// default unit (with W565 when `warn`). False after E208 or E560.
+bool entry_file(std::string_view modnam, int field, int dflt, bool warn, EntryFile& f) {
+    f.name = name_field(field, modnam);
+    return entry_unit(modnam, field + 1, dflt, warn, f.unit);
+}
+
+// Calls f with the name and unit slots of the entry.
+template <class F>
+void with_slots(const ResultEntry& e, F&& f) {
+    switch (e.kind) {
+        case K::MAXIFILE: return f(MAXIFILE_NAME(e.i, e.j), MAXIFILE_UNIT(e.i, e.j));
+        case K::POSTFILE: return f(POSTFILE_NAME(e.i, e.j), POSTFILE_UNIT(e.i, e.j));
+        case K::PERPOST: return f(PERPOST_NAME(e.i), PERPOST_UNIT(e.i));
+        case K::PLOTFILE: return f(PLOTFILE_NAME(e.i, e.j, e.k), PLOTFILE_UNIT(e.i, e.j, e.k));
+        case K::PERPLOT: return f(PERPLOT_NAME(e.i), PERPLOT_UNIT(e.i));
+        case K::PLIXFILE: return f(PLIXFILE_NAME(e.i), PLIXFILE_UNIT(e.i));
+        case K::RANKFILE: return f(RANKFILE_NAME(e.i), RANKFILE_UNIT(e.i));
+        case K::SEASONHR: return f(SEASONHR_NAME(e.i), SEASONHR_UNIT(e.i));
+        case K::EVALFILE: return f(EVALFILE_NAME(e.i), EVALFILE_UNIT(e.i));
+        case K::MAXDAILY: return f(MAXDAILY_NAME(e.i), MAXDAILY_UNIT(e.i));
+        case K::MXDYBYYR: return f(MXDYBYYR_NAME(e.i), MXDYBYYR_UNIT(e.i));
+        case K::MAXDCONT: return f(MAXDCONT_NAME(e.i), MAXDCONT_UNIT(e.i));
+    }
+}
+
+// Calls f for every entry of a kind, in the order a new file is compared with them.
+template <class F>
+void each_entry(ResultKind kind, F&& f) {
+    switch (kind) {
+        case K::MAXIFILE:
+        case K::POSTFILE:
+            for (int a = 1; a <= NUMAVPER; ++a)
+                for (int g = 1; g <= NUMGROUP; ++g) f(ResultEntry{kind, g, a});
+            return;
+        case K::PLOTFILE: {
+            const int nrank = std::min<int>(NHIVAL, static_cast<int>(PLOTFILE_SEL.extent(1)));
+            for (int a = 1; a <= NUMAVPER; ++a)
+                for (int g = 1; g <= NUMGROUP; ++g)
+                    for (int r = 1; r <= nrank; ++r) f(ResultEntry{kind, r, g, a});
+            return;
+        }
+        case K::PLIXFILE:
+        case K::RANKFILE:
+            for (int a = 1; a <= NUMAVPER; ++a) f(ResultEntry{kind, a});
+            return;
+        case K::EVALFILE:
+            for (int s = 1; s <= NUMSRC; ++s) f(ResultEntry{kind, s});
+            return;
+        case K::PERPOST:
+        case K::PERPLOT:
+        case K::SEASONHR:
+        case K::MAXDAILY:
+        case K::MXDYBYYR:
+        case K::MAXDCONT:
+            for (int g = 1; g <= NUMGROUP; ++g) f(ResultEntry{kind, g});
+            return;
+    }
+}
+
+// How a keyword's new file is compared with the files of other entries.
+struct FileRules {
+    // The kinds compared with, in order; none: the entry's own kind.
+    std::initializer_list<ResultKind> peers;
+    // EVALFILE: a conflict is reported and the file is opened all the same.
+    bool open_on_conflict = false;
+    // POSTFILE: the entry's form (1 PLOT, 0 UNFORM); sharing the file of an
+    // entry of the other form is a conflict. -1: no form check.
+    int form = -1;
+};
+
+// A text and a binary POSTFILE entry cannot write one file: the second one's
+// records would be lost.
+bool form_clash(const Sharing& s, int form) {
+    if (form < 0 || !s.shared) return false;
+    const int other = s.owner.kind == K::POSTFILE ? POSTFILE_FORM(s.owner.i, s.owner.j)
+                                                  : PERPOST_FORM(s.owner.i);
+    return other != form;
+}
+
+// The end of every result-file keyword: the new entry's file is compared
+// with every other entry of the rules' kinds, a conflict is E550, and
+// otherwise the entry keeps its name and unit and its file is opened or
+// shared (open_entry). True when the entry has a file to write.
+bool settle_file(const FileRequest& r, const FileRules& rules = {}) {
+    Sharing s{r.name, r.unit};
+    const std::initializer_list<ResultKind> own = {r.entry.kind};
+    for (const ResultKind kind : rules.peers.size() > 0 ? rules.peers : own)
+        each_entry(kind, [&](const ResultEntry& e) {
+            if (e != r.entry) with_slots(e, [&](auto&& name, int unit) { s.with(e, name, unit); });
+        });
+    if (s.conflict || form_clash(s, rules.form)) {
+        ERRHDL(PWAY, r.modnam, "E", "550", KWORD);
+        if (!rules.open_on_conflict) return false;
+        s.conflict = false;
+    }
+    with_slots(r.entry, [&](auto&& name, int& unit) {
+        name = r.name;
+        unit = r.unit;
+    });
+    return open_entry(r, s);
 }
 
 constexpr std::string_view POST_COLUMNS =
@@ -128,60 +257,6 @@ int post_form(std::string_view modnam) {
     return -1;
 }
 
-// Compares with every short-term POSTFILE entry and every PERIOD/ANNUAL one.
-void post_sharing(Sharing& s, const ResultEntry& self) {
-    auto st = [&] {
-        for (int a2 = 1; a2 <= NUMAVPER; ++a2)
-            for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-                s.with({K::POSTFILE, g2, a2}, POSTFILE_NAME(g2, a2), POSTFILE_UNIT(g2, a2));
-    };
-    auto per = [&] {
-        for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-            s.with({K::PERPOST, g2}, PERPOST_NAME(g2), PERPOST_UNIT(g2));
-    };
-    // The entry itself holds no name yet, so it meets nothing; its own kind first.
-    if (self.kind == K::POSTFILE) {
-        st();
-        per();
-    } else {
-        per();
-        st();
-    }
-}
-
-// A text and a binary POSTFILE entry cannot write one file: the second one's
-// records would be lost.
-bool post_form_clash(const Sharing& s, int form) {
-    if (!s.shared) return false;
-    const int other = s.owner.kind == K::POSTFILE ? POSTFILE_FORM(s.owner.i, s.owner.j)
-                                                  : PERPOST_FORM(s.owner.i);
-    return other != form;
-}
-
-// ---- PLOTFILE ---------------------------------------------------------------
-
-void plot_sharing(Sharing& s, const ResultEntry& self) {
-    const int nrank = std::min<int>(NHIVAL, static_cast<int>(PLOTFILE_SEL.extent(1)));
-    auto st = [&] {
-        for (int a2 = 1; a2 <= NUMAVPER; ++a2)
-            for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-                for (int r2 = 1; r2 <= nrank; ++r2)
-                    s.with({K::PLOTFILE, r2, g2, a2}, PLOTFILE_NAME(r2, g2, a2),
-                           PLOTFILE_UNIT(r2, g2, a2));
-    };
-    auto per = [&] {
-        for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-            s.with({K::PERPLOT, g2}, PERPLOT_NAME(g2), PERPLOT_UNIT(g2));
-    };
-    if (self.kind == K::PLOTFILE) {
-        st();
-        per();
-    } else {
-        per();
-        st();
-    }
-}
-
 // ---- MAXDAILY and MXDYBYYR ----------------------------------------------------
 
 struct DailyKind {
@@ -189,8 +264,6 @@ struct DailyKind {
     ResultKind kind;
     bool* used;
     Array<int>* sel;
-    Array<int>* units;
-    TextArray<>* names;
     int base;  // default unit: base + 2g
     int noheader;
     std::string_view title;
@@ -201,25 +274,11 @@ void daily_file(const DailyKind& d) {
     *d.used = true;
     if (!field_count(d.modnam, 4, 5)) return;
     const int g = group_field(3, d.modnam);
-    if (g == 0) return;
-    if (++(*d.sel)(g) > 1) {
-        ERRHDL(PWAY, d.modnam, "E", "211", KWORD);
-        return;
-    }
-    const std::string name = name_field(4, d.modnam);
-    int unit = 0;
-    if (!entry_unit(d.modnam, 5, d.base + 2 * g, g > 9, unit)) return;
-    Sharing s{name, unit};
-    for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-        if (g2 != g) s.with({d.kind, g2}, (*d.names)(g2), (*d.units)(g2));
-    if (s.conflict) {
-        ERRHDL(PWAY, d.modnam, "E", "550", KWORD);
-        return;
-    }
-    (*d.names)(g) = name;
-    (*d.units)(g) = unit;
+    if (g == 0 || !select_once((*d.sel)(g), d.modnam)) return;
+    EntryFile f;
+    if (!entry_file(d.modnam, 4, d.base + 2 * g, g > 9, f)) return;
     const ResultEntry entry{d.kind, g};
-    if (!open_entry({d.modnam, entry, name, unit, true, KWORD, "MXDLY"}, s)) return;
+    if (!settle_file({d.modnam, entry, f.name, f.unit, true, KWORD, "MXDLY"})) return;
     if (!setup_header_wanted(d.noheader)) return;
     FileUnit& u = *result_text(entry);
     common_header(u);
@@ -236,35 +295,19 @@ void OUMXFL() {
     constexpr std::string_view MODNAM = "OUMXFL";
     DO_MAXIFILE = true;
     if (!field_count(MODNAM, 6, 7)) return;
-    const int a = period_field(3, MODNAM);
-    const int g = a == 0 ? 0 : group_field(4, MODNAM);
-    if (a == 0 || g == 0) return;
-    if (++MAXIFILE_SEL(g, a) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
+    int a = 0;
+    int g = 0;
+    if (!period_and_group(MODNAM, a, g) || !select_once(MAXIFILE_SEL(g, a), MODNAM)) return;
     double thresh = 0.0;
     if (!coset_detail::read_double(5, thresh)) {
         ERRHDL(PWAY, MODNAM, "E", "208", KWORD);
         return;
     }
     MAXIFILE_THRESH(g, a) = thresh;
-    const std::string name = name_field(6, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 7, 100 + 10 * g + a, g >= 10 || a >= 10, unit)) return;
-    Sharing s{name, unit};
-    for (int a2 = 1; a2 <= NUMAVPER; ++a2)
-        for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-            if (g2 != g || a2 != a)
-                s.with({K::MAXIFILE, g2, a2}, MAXIFILE_NAME(g2, a2), MAXIFILE_UNIT(g2, a2));
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    MAXIFILE_NAME(g, a) = name;
-    MAXIFILE_UNIT(g, a) = unit;
+    EntryFile f;
+    if (!entry_file(MODNAM, 6, 100 + 10 * g + a, g >= 10 || a >= 10, f)) return;
     const ResultEntry entry{K::MAXIFILE, g, a};
-    if (open_entry({MODNAM, entry, name, unit, true, "MAXIFILE", "MAXFL"}, s) &&
+    if (settle_file({MODNAM, entry, f.name, f.unit, true, "MAXIFILE", "MAXFL"}) &&
         setup_header_wanted(1))
         maxifile_header(*result_text(entry), g, a);
 }
@@ -272,38 +315,20 @@ void OUMXFL() {
 void OUPOST() {
     constexpr std::string_view MODNAM = "OUPOST";
     DO_POSTFILE = true;
-    if (!field_count(MODNAM, 6, 7)) return;
-    if ((text_eq(FLDTXT(3), "PERIOD") && DO_PERIOD) || (text_eq(FLDTXT(3), "ANNUAL") && DO_ANNUAL)) {
-        PERPST();
-        return;
-    }
-    if (text_eq(FLDTXT(3), "PERIOD") || text_eq(FLDTXT(3), "ANNUAL")) {
-        ERRHDL(PWAY, MODNAM, "E", "203", " AVEPER ");
-        return;
-    }
-    const int a = period_field(3, MODNAM);
-    const int g = a == 0 ? 0 : group_field(4, MODNAM);
-    if (a == 0 || g == 0) return;
+    if (!field_count(MODNAM, 6, 7) || long_term_line(MODNAM, PERPST)) return;
+    int a = 0;
+    int g = 0;
+    if (!period_and_group(MODNAM, a, g)) return;
     const int form = post_form(MODNAM);
     if (form < 0) return;
     POSTFILE_FORM(g, a) = form;
-    if (++POSTFILE_SEL(g, a) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
-    const std::string name = name_field(6, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 7, 200 + 10 * g + a, g >= 10 || a >= 10, unit)) return;
+    if (!select_once(POSTFILE_SEL(g, a), MODNAM)) return;
+    EntryFile f;
+    if (!entry_file(MODNAM, 6, 200 + 10 * g + a, g >= 10 || a >= 10, f)) return;
     const ResultEntry entry{K::POSTFILE, g, a};
-    Sharing s{name, unit};
-    post_sharing(s, entry);
-    if (s.conflict || post_form_clash(s, form)) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
+    if (!settle_file({MODNAM, entry, f.name, f.unit, form == 1, "POSTFILE", "PSTFL"},
+                     {{K::POSTFILE, K::PERPOST}, false, form}))
         return;
-    }
-    POSTFILE_NAME(g, a) = name;
-    POSTFILE_UNIT(g, a) = unit;
-    if (!open_entry({MODNAM, entry, name, unit, form == 1, "POSTFILE", "PSTFL"}, s)) return;
     if (form != 1 || !setup_header_wanted(2)) return;
     FileUnit* u = result_text(entry);
     if (u == nullptr) return;  // shares an unformatted file
@@ -321,45 +346,24 @@ void PERPST() {
     constexpr std::string_view MODNAM = "PERPST";
     DO_PERPOST = true;
     const int g = group_field(4, MODNAM);
-    if (g == 0) return;
-    if (++PERPOST_SEL(g) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
+    if (g == 0 || !select_once(PERPOST_SEL(g), MODNAM)) return;
     const int form = post_form(MODNAM);
     if (form < 0) return;
     PERPOST_FORM(g) = form;
-    const std::string name = name_field(6, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 7, 295 + 10 * g, g >= 10, unit)) return;
-    const ResultEntry entry{K::PERPOST, g};
-    Sharing s{name, unit};
-    post_sharing(s, entry);
-    if (s.conflict || post_form_clash(s, form)) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    PERPOST_NAME(g) = name;
-    PERPOST_UNIT(g) = unit;
+    EntryFile f;
+    if (!entry_file(MODNAM, 6, 295 + 10 * g, g >= 10, f)) return;
     // Written at the end of the run, after its own header: always a new file.
-    open_entry({MODNAM, entry, name, unit, form == 1, {}, "PSTFL"}, s);
+    settle_file({MODNAM, {K::PERPOST, g}, f.name, f.unit, form == 1, {}, "PSTFL"},
+                {{K::PERPOST, K::POSTFILE}, false, form});
 }
 
 void OUPLOT() {
     constexpr std::string_view MODNAM = "OUPLOT";
     DO_PLOTFILE = true;
-    if (!field_count(MODNAM, 5, 7)) return;
-    if ((text_eq(FLDTXT(3), "PERIOD") && DO_PERIOD) || (text_eq(FLDTXT(3), "ANNUAL") && DO_ANNUAL)) {
-        PERPLT();
-        return;
-    }
-    if (text_eq(FLDTXT(3), "PERIOD") || text_eq(FLDTXT(3), "ANNUAL")) {
-        ERRHDL(PWAY, MODNAM, "E", "203", " AVEPER ");
-        return;
-    }
-    const int a = period_field(3, MODNAM);
-    const int g = a == 0 ? 0 : group_field(4, MODNAM);
-    if (a == 0 || g == 0) return;
+    if (!field_count(MODNAM, 5, 7) || long_term_line(MODNAM, PERPLT)) return;
+    int a = 0;
+    int g = 0;
+    if (!period_and_group(MODNAM, a, g)) return;
     // The rank: a number's whole part or a rank word.
     int rank = 0;
     float v = 0.0f;
@@ -377,27 +381,15 @@ void OUPLOT() {
         ERRHDL(PWAY, MODNAM, "E", "203", "HIVALU");
         return;
     }
-    if (++PLOTFILE_SEL(rank, g, a) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
+    if (!select_once(PLOTFILE_SEL(rank, g, a), MODNAM)) return;
     if (NFLDS == 5) {
         ERRHDL(PWAY, MODNAM, "E", "201", KWORD);
         return;
     }
-    const std::string name = name_field(6, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 7, 300 + 100 * rank + 10 * g + a, g > 9 || a > 9, unit)) return;
-    const ResultEntry entry{K::PLOTFILE, rank, g, a};
-    Sharing s{name, unit};
-    plot_sharing(s, entry);
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    PLOTFILE_NAME(rank, g, a) = name;
-    PLOTFILE_UNIT(rank, g, a) = unit;
-    open_entry({MODNAM, entry, name, unit, true, {}, "PLTFL"}, s);
+    EntryFile f;
+    if (!entry_file(MODNAM, 6, 300 + 100 * rank + 10 * g + a, g > 9 || a > 9, f)) return;
+    settle_file({MODNAM, {K::PLOTFILE, rank, g, a}, f.name, f.unit, true, {}, "PLTFL"},
+                {{K::PLOTFILE, K::PERPLOT}});
 }
 
 void PERPLT() {
@@ -408,24 +400,11 @@ void PERPLT() {
         return;
     }
     const int g = group_field(4, MODNAM);
-    if (g == 0) return;
-    if (++PERPLOT_SEL(g) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
-    const std::string name = name_field(5, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 6, 300 + 10 * g, g > 9, unit)) return;
-    const ResultEntry entry{K::PERPLOT, g};
-    Sharing s{name, unit};
-    plot_sharing(s, entry);
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    PERPLOT_NAME(g) = name;
-    PERPLOT_UNIT(g) = unit;
-    open_entry({MODNAM, entry, name, unit, true, {}, "PLTFL"}, s);
+    if (g == 0 || !select_once(PERPLOT_SEL(g), MODNAM)) return;
+    EntryFile f;
+    if (!entry_file(MODNAM, 5, 300 + 10 * g, g > 9, f)) return;
+    settle_file({MODNAM, {K::PERPLOT, g}, f.name, f.unit, true, {}, "PLTFL"},
+                {{K::PERPLOT, K::PLOTFILE}});
 }
 
 void OUPLIX() {
@@ -445,30 +424,17 @@ void OUPLIX() {
     const int a = period_field(3, MODNAM);
     if (a == 0) return;
     if (AVELEN(a) != 1) ERRHDL(PWAY, MODNAM, "W", "296", fmt("(2X,I4,2X)", AVELEN(a)).front());
-    if (++PLIXFILE_SEL(a) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
+    if (!select_once(PLIXFILE_SEL(a), MODNAM)) return;
     double cutoff = 0.0;
     if (!coset_detail::read_double(4, cutoff)) {
         ERRHDL(PWAY, MODNAM, "E", "208", KWORD);
         return;
     }
     PLIXFILE_CUTOFF(a) = cutoff;
-    const std::string name = name_field(5, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 6, 300 + a, a >= 5, unit)) return;
-    Sharing s{name, unit};
-    for (int a2 = 1; a2 <= NUMAVPER; ++a2)
-        if (a2 != a) s.with({K::PLIXFILE, a2}, PLIXFILE_NAME(a2), PLIXFILE_UNIT(a2));
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    PLIXFILE_NAME(a) = name;
-    PLIXFILE_UNIT(a) = unit;
+    EntryFile f;
+    if (!entry_file(MODNAM, 5, 300 + a, a >= 5, f)) return;
     const ResultEntry entry{K::PLIXFILE, a};
-    if (!open_entry({MODNAM, entry, name, unit, false, {}, "PLXFL"}, s) || !RUN) return;
+    if (!settle_file({MODNAM, entry, f.name, f.unit, false, {}, "PLXFL"}) || !RUN) return;
     // The three header records, one set per PLIXFILE line.
     RecordWriter& w = *result_records(entry);
     w.put_text(std::string_view(TITLEONE).substr(0, 68), 80).end_record();
@@ -490,10 +456,7 @@ void OURANK() {
         ERRHDL(PWAY, MODNAM, "E", "203", "AVEPER");
         return;
     }
-    if (++RANKFILE_SEL(a) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
+    if (!select_once(RANKFILE_SEL(a), MODNAM)) return;
     float v = 0.0f;
     int count = 0;
     if (!number(4, v) || !nearest(v, count)) {
@@ -509,19 +472,9 @@ void OURANK() {
         return;
     }
     RANKFILE_NUM(a) = count;
-    const std::string name = name_field(5, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 6, 100 + a, false, unit)) return;
-    Sharing s{name, unit};
-    for (int a2 = 1; a2 <= NUMAVPER; ++a2)
-        if (a2 != a) s.with({K::RANKFILE, a2}, RANKFILE_NAME(a2), RANKFILE_UNIT(a2));
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    RANKFILE_NAME(a) = name;
-    RANKFILE_UNIT(a) = unit;
-    open_entry({MODNAM, {K::RANKFILE, a}, name, unit, true, {}, "RNKFL"}, s);
+    EntryFile f;
+    if (!entry_file(MODNAM, 5, 100 + a, false, f)) return;
+    settle_file({MODNAM, {K::RANKFILE, a}, f.name, f.unit, true, {}, "RNKFL"});
 }
 
 void OUSEAS() {
@@ -529,24 +482,10 @@ void OUSEAS() {
     DO_SEASONHR = true;
     if (!field_count(MODNAM, 4, 5)) return;
     const int g = group_field(3, MODNAM);
-    if (g == 0) return;
-    if (++SEASONHR_SEL(g) > 1) {
-        ERRHDL(PWAY, MODNAM, "E", "211", KWORD);
-        return;
-    }
-    const std::string name = name_field(4, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 5, 302 + 10 * g, g > 9, unit)) return;
-    Sharing s{name, unit};
-    for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-        if (g2 != g) s.with({K::SEASONHR, g2}, SEASONHR_NAME(g2), SEASONHR_UNIT(g2));
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    SEASONHR_NAME(g) = name;
-    SEASONHR_UNIT(g) = unit;
-    open_entry({MODNAM, {K::SEASONHR, g}, name, unit, true, {}, "SEAHR"}, s);
+    if (g == 0 || !select_once(SEASONHR_SEL(g), MODNAM)) return;
+    EntryFile f;
+    if (!entry_file(MODNAM, 4, 302 + 10 * g, g > 9, f)) return;
+    settle_file({MODNAM, {K::SEASONHR, g}, f.name, f.unit, true, {}, "SEAHR"});
 }
 
 void OUEVAL() {
@@ -561,32 +500,21 @@ void OUEVAL() {
         return;
     }
     EVALFILE_SEL(src) = true;
-    const std::string name = name_field(4, MODNAM);
-    int unit = 0;
-    if (!entry_unit(MODNAM, 5, 400 + 5 * src, false, unit)) return;
-    Sharing s{name, unit};
-    for (int s2 = 1; s2 <= NUMSRC; ++s2)
-        if (s2 != src) s.with({K::EVALFILE, s2}, EVALFILE_NAME(s2), EVALFILE_UNIT(s2));
+    EntryFile f;
+    if (!entry_file(MODNAM, 4, 400 + 5 * src, false, f)) return;
     // A conflict is reported and the file is opened all the same.
-    if (s.conflict) ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-    EVALFILE_NAME(src) = name;
-    EVALFILE_UNIT(src) = unit;
-    Sharing own = s;
-    own.conflict = false;
-    open_entry({MODNAM, {K::EVALFILE, src}, name, unit, true, {}, "EVLFL"}, own);
+    settle_file({MODNAM, {K::EVALFILE, src}, f.name, f.unit, true, {}, "EVLFL"}, {{}, true});
 }
 
 void OUMAXDLY() {
-    daily_file({"OUMAXDLY", K::MAXDAILY, &DO_MAXDAILY, &MAXDAILY_SEL, &MAXDAILY_UNIT,
-                &MAXDAILY_NAME, 499, 6,
+    daily_file({"OUMAXDLY", K::MAXDAILY, &DO_MAXDAILY, &MAXDAILY_SEL, 499, 6,
                 "('*',9X,'MAXDAILY FILE OF DAILY MAXIMUM 1-HR VALUES',' BY DAY FOR SOURCE GROUP: ',"
                 "A8,/,'*',9X,'FOR A TOTAL OF ',I5,' RECEPTORS.',/,'*',9X,'FORMAT: ',A)",
                 MAXDAILY_COLUMNS});
 }
 
 void OUMXDLY_BYYR() {
-    daily_file({"OUMXDLY_BYYR", K::MXDYBYYR, &DO_MXDYBYYR, &MXDYBYYR_SEL, &MXDYBYYR_UNIT,
-                &MXDYBYYR_NAME, 599, 7,
+    daily_file({"OUMXDLY_BYYR", K::MXDYBYYR, &DO_MXDYBYYR, &MXDYBYYR_SEL, 599, 7,
                 "('*',9X,'MXDYBYYR FILE OF RANKED DAILY MAXIMUM 1-HR ',' VALUES BY YEAR FOR SOURCE "
                 "GROUP: ',A8,/,'*',9X,'FOR A TOTAL OF ',I5,' RECEPTORS.',/,'*',9X,'FORMAT: ',A)",
                 MXDYBYYR_COLUMNS});
@@ -630,8 +558,7 @@ void OUMAXD_CONT() {
     int upper = 0;
     if (!rank_field(4, upper)) return;
     MAXDCONT_RANKS(g, 1) = upper;
-    std::string name;
-    int unit = 0;
+    EntryFile f;
     const int dflt = 701 + 2 * g;
     if (text_eq(FLDTXT(5), "THRESH")) {
         double thresh = 0.0;
@@ -646,8 +573,7 @@ void OUMAXD_CONT() {
             ERRHDL(PWAY, MODNAM, "E", "201", KWORD);
             return;
         }
-        name = name_field(7, MODNAM);
-        if (!entry_unit(MODNAM, 8, dflt, g >= 10, unit)) return;
+        if (!entry_file(MODNAM, 7, dflt, g >= 10, f)) return;
         // The ranks the threshold search can reach.
         const int limit_e = SO2_1HR ? 8 : 12;
         const int limit_w = SO2_1HR ? 24 : 28;
@@ -666,19 +592,9 @@ void OUMAXD_CONT() {
             return;
         }
         MAXDCONT_THRESH(g) = 0.0;
-        name = name_field(6, MODNAM);
-        if (!entry_unit(MODNAM, 7, dflt, g >= 10, unit)) return;
+        if (!entry_file(MODNAM, 6, dflt, g >= 10, f)) return;
     }
-    Sharing s{name, unit};
-    for (int g2 = 1; g2 <= NUMGROUP; ++g2)
-        if (g2 != g) s.with({K::MAXDCONT, g2}, MAXDCONT_NAME(g2), MAXDCONT_UNIT(g2));
-    if (s.conflict) {
-        ERRHDL(PWAY, MODNAM, "E", "550", KWORD);
-        return;
-    }
-    MAXDCONT_NAME(g) = name;
-    MAXDCONT_UNIT(g) = unit;
-    open_entry({MODNAM, {K::MAXDCONT, g}, name, unit, true, {}, "MXDCN"}, s);
+    settle_file({MODNAM, {K::MAXDCONT, g}, f.name, f.unit, true, {}, "MXDCN"});
 }
 
 }  // namespace korvan

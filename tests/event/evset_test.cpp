@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "event/evset.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/message_fixture.h"
 #include "state/array_limits.h"
@@ -54,20 +55,8 @@ class EvSetTest : public testing::MessageFileTest {
     }
 
     void line(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = "EV";
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text, "EV");
         EVCARD();
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(testing::brief(r));
-        return m;
     }
 };
 

@@ -15,6 +15,7 @@
 #include "common/units.h"
 #include "input/coset.h"
 #include "input/coset_detail.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/message_fixture.h"
 #include "state/model_options.h"
@@ -97,20 +98,8 @@ class FileKeywordTest : public testing::MessageFileTest,
 
     // Splits one line and hands it to COCARD as the next CO line.
     void line(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = "CO";
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text, "CO");
         COCARD();
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(testing::brief(r));
-        return m;
     }
     Files files() const {
         Files f;

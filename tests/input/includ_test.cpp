@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "input/re_fixture.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "state/receptor_arrays.h"
 #include "state/runstream_state.h"
@@ -106,11 +107,7 @@ TEST_F(IncludTest, LinesOfAnotherPathwayAreOutOfOrderAndNotDispatched) {
     PWAYPREV = "SO";
     PWAYNUMPREV = 2;
     LINENO = 12;
-    RUNST1 = fixed("SO INCLUDED " + inc, RUNST_LEN);
-    QVRUNST1TORUNST();
-    LWRUPR();
-    DEFINE();
-    GETFLD();
+    testing::split_runstream("SO INCLUDED " + inc);
     PWAY = "SO";
     KWORD = fixed("INCLUDED", 8);
     INCLUD();

@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "input/reset.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/message_fixture.h"
 #include "state/array_limits.h"
@@ -130,11 +131,7 @@ class ReTest : public MessageFileTest {
     // blank keyword field continues the previous keyword.
     void line(const std::string& text) {
         ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
+        testing::split_runstream(text);
         PWAY = "RE";
         int status = 0;
         EXKEY(std::string_view(FLDTXT(2)).substr(0, 8), status);
@@ -143,11 +140,6 @@ class ReTest : public MessageFileTest {
     }
     void feed(const Lines& lines) {
         for (const auto& l : lines) line(l);
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(brief(r));
-        return m;
     }
 
     // A number as text, rounded to 1e-6 ("100", "-64.278761").

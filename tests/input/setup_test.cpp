@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "common/units.h"
+#include "input/runstream_line.h"
 #include "main/message_fixture.h"
 #include "state/array_limits.h"
 #include "state/background_o3.h"
@@ -138,11 +139,6 @@ class SetupTest : public testing::MessageFileTest {
         }
         ASSERT_TRUE(unit(UNIT_INP).open(inp_path_, OpenMode::Old));
         SETUP();
-    }
-    std::vector<std::string> messages() {
-        std::vector<std::string> m;
-        for (const auto& r : records()) m.push_back(brief(r));
-        return m;
     }
     std::vector<std::string> echo() {
         unit(UNIT_OUT).flush();
@@ -453,11 +449,7 @@ class LineToolsTest : public testing::MessageFileTest {
     // Splits one line as line number n.
     void split(const std::string& line, int n = 1) {
         LINENO = n;
-        RUNST1 = fixed(line, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
+        testing::split_runstream(line);
     }
     std::string field(int i) { return std::string(rtrim(FLDTXT(i))); }
 };

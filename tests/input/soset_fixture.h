@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "input/soset.h"
 #include "main/allocate.h"
@@ -74,14 +75,7 @@ class SoTest : public MessageFileTest {
 
     // Splits one line and makes it the current line of the runstream.
     void split(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = fixed(std::string_view(FLDTXT(1)).substr(0, 2), 2);
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text);
     }
     // Hands one SO line to SOCARD.
     void line(const std::string& text) {
@@ -91,11 +85,6 @@ class SoTest : public MessageFileTest {
     }
     void feed(const Lines& lines) {
         for (const auto& l : lines) line(l);
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(brief(r));
-        return m;
     }
     // Defines sources directly, as LOCATION lines would.
     void define_sources(const Lines& ids) {

@@ -22,6 +22,7 @@
 #include "main/allocate.h"
 #include "main/endyr.h"
 #include "main/message_fixture.h"
+#include "met/met_run_fixture.h"
 #include "parallel/mpiModule.h"
 #include "parallel/mpiUtils.h"
 #include "state/array_limits.h"
@@ -64,15 +65,7 @@ class HourLoopTest : public testing::MessageFileTest {
   protected:
     void SetUp() override {
         MessageFileTest::SetUp();
-        VARINI();
-        KWCOUNT_ME.fill(0);
-        EVENTRUN = REPLAYHR = EOFHIT = false;
-        CENTURY = 19;
-        YRPIVOT = 50;
-        SFSTAYR = 2024;
-        SFSTAID = 22222;
-        UASTAID = 11111;
-        IHOUR = IYY = IMM = IDD = IYYYY = JDAY = KURDAT = KURDAT4 = 0;
+        testing::fresh_met_run(2024);
         LINENO = 0;
         HRSPROC = HRSREMAIN = NUMYRS = 0;
         ANN_NHRS = ANN_NCALM = ANN_NMISS = ANN_NHRSALL = 0;

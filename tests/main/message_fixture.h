@@ -49,6 +49,12 @@ class MessageFileTest : public ModelStateTest {
         unit(UNIT_MSGTMP).flush();
         return file_lines(msg_path_);
     }
+    // The records so far, each as brief() gives it.
+    std::vector<std::string> messages() {
+        std::vector<std::string> m;
+        for (const auto& r : records()) m.push_back(brief(r));
+        return m;
+    }
     // The code fields (type and code, e.g. "E203") of the records so far.
     std::vector<std::string> codes() {
         std::vector<std::string> c;

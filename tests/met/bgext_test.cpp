@@ -113,11 +113,6 @@ class HourValuesTest : public testing::MessageFileTest {
         f.close();
         ASSERT_TRUE(unit(number).open(path, OpenMode::Old));
     }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(brief(r));
-        return m;
-    }
     // The next hour: its date key and hour of the day.
     void hour(int key) {
         KURDAT4 = key;

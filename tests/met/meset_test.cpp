@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "common/units.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/message_fixture.h"
 #include "main/messages.h"
@@ -78,23 +79,11 @@ class MeTest : public testing::MessageFileTest {
 
     // Splits one line and hands it to MECARD as the next line of the runstream.
     void line(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = "ME";
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text, "ME");
         MECARD();
     }
     void feed(const Lines& lines) {
         for (const auto& l : lines) line(l);
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(brief(r));
-        return m;
     }
     // A file the test writes and removes.
     std::string file(const std::string& stem, const std::string& text) {

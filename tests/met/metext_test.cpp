@@ -19,6 +19,7 @@
 #include "main/message_fixture.h"
 #include "main/messages.h"
 #include "met/meset.h"
+#include "met/met_run_fixture.h"
 #include "results/maxdcont.h"
 #include "state/array_limits.h"
 #include "state/averaging_periods.h"
@@ -55,15 +56,7 @@ class MetTest : public testing::MessageFileTest {
   protected:
     void SetUp() override {
         MessageFileTest::SetUp();
-        VARINI();
-        KWCOUNT_ME.fill(0);
-        EVENTRUN = REPLAYHR = EOFHIT = false;
-        CENTURY = 19;
-        YRPIVOT = 50;
-        SFSTAYR = 2016;
-        SFSTAID = 22222;
-        UASTAID = 11111;
-        IHOUR = IYY = IMM = IDD = IYYYY = JDAY = KURDAT = KURDAT4 = 0;
+        testing::fresh_met_run(2016);
         PRVKURDAT = PRVHOUR = PRVYYYY = PRVJDAY = 0;
         PRFYY = PRFMM = PRFDD = PRFHH = PRFKEY = 0;
         NPRFLEV = 0;
@@ -106,11 +99,6 @@ class MetTest : public testing::MessageFileTest {
         return path;
     }
     void open_text(const Lines& sfc, const Lines& pfl) { open(file("sfc", sfc), file("pfl", pfl)); }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(brief(r));
-        return m;
-    }
     Lines report() {
         unit(UNIT_OUT).flush();
         return file_lines(out_path_);

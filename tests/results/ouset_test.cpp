@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "common/units.h"
 #include "input/coset_detail.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/allocate.h"
 #include "main/message_fixture.h"
@@ -93,20 +94,8 @@ class OuPathwayTest : public testing::MessageFileTest {
     }
 
     void line(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = "OU";
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text, "OU");
         OUCARD();
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(testing::brief(r));
-        return m;
     }
     std::set<std::string> files() const {
         std::set<std::string> f;

@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "common/unformatted.h"
 #include "common/units.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/allocate.h"
 #include "main/message_fixture.h"
@@ -129,14 +130,7 @@ class PlixFileTest : public testing::MessageFileTest {
     }
 
     void line(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = "OU";
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text, "OU");
         OUCARD();
     }
     // Period p ends at surface record `record`: receptors 1..n reach the cut-off

@@ -15,6 +15,7 @@
 #include "common/units.h"
 #include "full_device.h"
 #include "input/coset_detail.h"
+#include "input/runstream_line.h"
 #include "input/setup.h"
 #include "main/allocate.h"
 #include "main/message_fixture.h"
@@ -130,20 +131,8 @@ class ResultWritersTest : public testing::MessageFileTest {
     }
 
     void line(const std::string& text) {
-        ++LINENO;
-        RUNST1 = fixed(text, RUNST_LEN);
-        QVRUNST1TORUNST();
-        LWRUPR();
-        DEFINE();
-        GETFLD();
-        PWAY = "OU";
-        KWORD = fixed(std::string_view(FLDTXT(2)).substr(0, 8), 8);
+        testing::next_runstream_line(text, "OU");
         OUCARD();
-    }
-    Lines messages() {
-        Lines m;
-        for (const auto& r : records()) m.push_back(testing::brief(r));
-        return m;
     }
     // The records of a file without its header records (those beginning with "*").
     static Lines data(const std::string& name) {
