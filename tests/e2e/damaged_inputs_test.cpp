@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "e2e/run_program.h"
 #include "full_device.h"
 #include "temp_dir.h"
 
@@ -25,60 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // exit status; -1 when the program did not exit normally
-    bool timed_out = false;
-};
-
-// Runs the program in dir, its output discarded; killed with its children
-// after the time limit.
-Outcome run_program(const fs::path& dir, const std::vector<std::string>& args, int limit_seconds) {
-    Outcome result;
-    const pid_t pid = fork();
-    if (pid < 0) return result;
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) {
-            dup2(devnull, STDOUT_FILENO);
-            dup2(devnull, STDERR_FILENO);
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
-    int wstatus = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            result.timed_out = true;
-            kill(-pid, SIGKILL);
-            waitpid(pid, &wstatus, 0);
-            break;
-        }
-        poll(nullptr, 0, 50);
-    }
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    return result;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> read_lines(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
+using korvan::testing::read_lines;
+using korvan::testing::read_text;
+using korvan::testing::run_program;
+using korvan::testing::RunResult;
 
 // The fields of a met record with field `at` (0-based) replaced by `value`.
 std::string with_field(const std::string& line, std::size_t at, const std::string& value) {
@@ -181,7 +132,7 @@ class DamagedInputRunTest : public ::testing::Test {
         std::ofstream p(dir_.file("met.pfl"));
         for (const auto& l : pfl) p << l << "\n";
     }
-    Outcome run(const std::string& input) {
+    RunResult run(const std::string& input) {
         std::ofstream(dir_.file("korvan.inp")) << input;
         return run_program(dir_.path(), {KORVAN_EXE}, 60);
     }
@@ -225,7 +176,7 @@ TEST_F(DamagedInputRunTest, MetDateFieldsOutOfRangeAreReadErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_met(c.damage);
-        const Outcome r = run(min_runstream("", c.so, seasonhr));
+        const RunResult r = run(min_runstream("", c.so, seasonhr));
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(report_line({"E510", "METEXT", "SURFFILE"}));
@@ -251,7 +202,7 @@ TEST_F(DamagedInputRunTest, EventDayReaderErrorsEndTheEventLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_met(c.damage);
-        const Outcome r = run(event_runstream());
+        const RunResult r = run(event_runstream());
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(report_line({c.code, "MEREAD"}));
@@ -275,7 +226,7 @@ TEST_F(DamagedInputRunTest, RefusedRestartLeavesTheResultFilesAlone) {
     ASSERT_GT(dump.size(), 6u);
     std::ofstream(dir_.file("cut.sav"), std::ios::binary) << dump.substr(0, dump.size() - 6);
 
-    const Outcome refused = run(min_runstream("   INITFILE  cut.sav\n", "", maxi));
+    const RunResult refused = run(min_runstream("   INITFILE  cut.sav\n", "", maxi));
     ASSERT_FALSE(refused.timed_out);
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(report_line({"E510", "RSINIT", "INITFILE"}));
@@ -290,7 +241,7 @@ TEST_F(DamagedInputRunTest, EventFileThatCannotBeWritten) {
     KORVAN_REQUIRE_FULL_DEVICE();
     const std::string full = ::korvan::testing::kFullDevice;
     write_met({});
-    const Outcome r = run(min_runstream("   EVENTFIL  " + full + "\n", "", ""));
+    const RunResult r = run(min_runstream("   EVENTFIL  " + full + "\n", "", ""));
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(report_line({"E520", "EVEFIL", "EVENTFIL"}));

@@ -22,81 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_program.h"
 #include "full_device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;  // exit status; -1 when the program did not exit normally
-    bool timed_out = false;
-    std::string screen;  // standard output
-};
-
-// Runs argv[0] with the arguments in dir, without a shell, and collects its
-// standard output. A run that exceeds the time limit is killed with its children.
-RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
-                      int limit_seconds = 60) {
-    RunResult result;
-    int fds[2];
-    if (pipe(fds) != 0) return result;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return result;
-    }
-    if (pid == 0) {
-        setpgid(0, 0);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        dup2(fds[1], STDOUT_FILENO);
-        const int devnull = open("/dev/null", O_WRONLY);
-        if (devnull >= 0) dup2(devnull, STDERR_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid, pid);
-    close(fds[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
-    char buf[4096];
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, 200);
-        if (ready > 0) {
-            const ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            result.screen.append(buf, static_cast<std::size_t>(n));
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            result.timed_out = true;
-            kill(-pid, SIGKILL);
-            break;
-        }
-    }
-    close(fds[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    return result;
-}
-
-std::vector<std::string> read_lines(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using korvan::testing::read_lines;
+using korvan::testing::read_text;
+using korvan::testing::run_program;
+using korvan::testing::RunResult;
 
 // The report with the run date ("MM/DD/YY") and time ("HH:MM:SS") blanked out.
 std::string masked(std::string text) {
