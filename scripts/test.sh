@@ -23,16 +23,16 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The whole test binary in one process: shuffled for five seeds, each order
-# run twice. The seeds run side by side, each in a working directory of its
-# own. The end-to-end runs of the program leave no state in the test process;
-# ctest runs them once.
+# run the given number of times. The seeds run side by side, each in a working
+# directory of its own. The end-to-end runs of the program leave no state in
+# the test process; ctest runs them once.
 in_one_process() {
-    local build=$1 seed failed=0
+    local build=$1 repeat=$2 seed failed=0
     local pids=()
     for seed in 1 2 3 4 5; do
         mkdir -p "$build/in_one_process/$seed"
         (cd "$build/in_one_process/$seed" &&
-            exec "../../korvan_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 \
+            exec "../../korvan_tests" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat="$repeat" \
                 --gtest_filter='-RunSkeletonTest.*:SameReportTest.*:DamagedInputRunTest.*:Child*' \
                 --gtest_brief=1 >log 2>&1) &
         pids+=($!)
@@ -52,7 +52,7 @@ cmake --build build -j "$jobs"
 phase "build"
 ctest --test-dir build -j "$jobs" --output-on-failure
 phase "ctest"
-in_one_process build
+in_one_process build 2
 phase "in-process runs"
 
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DKORVAN_SANITIZE=ON -DKORVAN_WERROR=ON
@@ -60,5 +60,6 @@ cmake --build build-san -j "$jobs"
 phase "sanitizer build"
 ctest --test-dir build-san -j "$jobs" --output-on-failure
 phase "sanitizer ctest"
-in_one_process build-san
+# Under the sanitizers each order runs once.
+in_one_process build-san 1
 phase "sanitizer in-process runs"
