@@ -2111,3 +2111,192 @@ TEST_F(RunSkeletonTest, RunCutAtTheYearEndAndResumedEqualsTheWholeRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Area, line and open-pit sources -------------------------------------------
+
+// A runstream of the given sources and receptors over the main-road hours, or
+// over one east-wind hour when `hour` is given.
+std::string area_runstream(const std::string& modelopt, const std::string& so,
+                           const std::string& re, const std::string& hour = "",
+                           const std::string& co = "") {
+    return "CO STARTING\n"
+           "   TITLEONE  Area sources\n"
+           "   MODELOPT  CONC FLAT" + modelopt + "\n"
+           "   AVERTIME  1" + std::string(hour.empty() ? " PERIOD" : "") + "\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n" + co +
+           "CO FINISHED\n"
+           "SO STARTING\n" + so +
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n" + re +
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n" +
+           (hour.empty() ? std::string() : "   STARTEND  24 01 30 " + hour + " 24 01 30 " + hour + "\n") +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST\n"
+           "OU FINISHED\n";
+}
+
+// One source of every area type, a concave polygon among them, over a grid
+// that reaches beyond the point-approximation distance of the fast option.
+const char* const kAreaSources =
+    "   LOCATION  A1  AREA  -50.0  -50.0\n"
+    "   SRCPARAM  A1  0.001  2.0  100.0  60.0  20.0\n"
+    "   LOCATION  Y1  AREAPOLY  300.0  0.0\n"
+    "   SRCPARAM  Y1  0.0005  1.0  6\n"
+    "   AREAVERT  Y1  300.0 0.0  400.0 0.0  400.0 100.0  350.0 30.0  300.0 100.0  300.0 0.0\n"
+    "   LOCATION  C1  AREACIRC  -300.0  200.0\n"
+    "   SRCPARAM  C1  0.0002  3.0  50.0  16\n"
+    "   LOCATION  L1  LINE  -200.0 -300.0 100.0 -250.0\n"
+    "   SRCPARAM  L1  0.002  1.5  10.0\n"
+    "   LOCATION  P1  OPENPIT  200.0  -300.0\n"
+    "   SRCPARAM  P1  0.001  5.0  120.0  60.0  150000.0  30.0\n";
+const char* const kAreaGrid =
+    "   GRIDCART  G1  STA\n"
+    "   GRIDCART  G1  XYINC  -600.0 7 400.0 -600.0 7 400.0\n"
+    "   GRIDCART  G1  END\n";
+
+// The PERIOD table's rows of a report (the lines below its dashed rule).
+std::vector<std::string> period_rows(const std::vector<std::string>& rep) {
+    const int table = find_line(rep, "*** THE PERIOD (");
+    if (table < 0) return {};
+    std::vector<std::string> rows;
+    for (int i = find_line(rep, " - - - - -", table) + 2;
+         i < static_cast<int>(rep.size()) && rep[static_cast<std::size_t>(i)].find('|') != std::string::npos; ++i)
+        rows.push_back(rep[static_cast<std::size_t>(i)]);
+    return rows;
+}
+
+TEST_F(RunSkeletonTest, AreaLineAndPitSourcesOnOneAndThreeProcessesAndUnderTheDispatcher) {
+    std::string plain;
+    for (const std::string fast : {"", " FASTAREA"}) {
+        SCOPED_TRACE(fast);
+        write_input(area_runstream(fast, kAreaSources, kAreaGrid));
+        std::string single;
+        for (const std::vector<std::string>& how :
+             {std::vector<std::string>{}, {"3"}, {"3", "rootDispatcher"}}) {
+            SCOPED_TRACE(how.empty() ? "1" : how.back());
+            fs::remove(dir_ / "korvan.out");
+            const RunResult r =
+                how.empty() ? run() : run_mpi(3, std::vector<std::string>(how.begin() + 1, how.end()));
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_EQ(r.status, 0);
+            const std::string text = masked(read_text(dir_ / "korvan.out"));
+            if (how.empty()) {
+                single = text;
+            } else {
+                EXPECT_EQ(text, single);
+            }
+        }
+        const std::vector<std::string> rep = report();
+        EXPECT_GT(find_line(rep, "*** KORVAN Finishes Successfully ***"), 0);
+        const std::vector<std::string> rows = period_rows(rep);
+        ASSERT_EQ(rows.size(), 7u);
+        // The wind of the road hours blows toward the east: the westmost
+        // column is upwind of every source, the sources give values downwind.
+        double total = 0;
+        for (const std::string& row : rows) {
+            const std::vector<double> v = numbers_after(row, "|");
+            ASSERT_EQ(v.size(), 7u);
+            EXPECT_EQ(v[0], 0.0) << row;
+            for (double d : v) total += d;
+        }
+        EXPECT_GT(total, 0.0);
+        const std::string pages = result_pages(read_text(dir_ / "korvan.out"));
+        if (fast.empty()) {
+            plain = pages;
+        } else {
+            // The far receptors take the point approximation.
+            EXPECT_NE(pages, plain);
+        }
+    }
+}
+
+// A LINE source is computed as the AREA of its four corners: the line from
+// (0, -50) to (0, 50) of width 20 is the rectangle from (-10, -50) of sides
+// 20 and 100, with or without the fast option.
+TEST_F(RunSkeletonTest, LineSourceIsTheAreaOfItsCorners) {
+    for (const std::string fast : {"", " FASTAREA"}) {
+        SCOPED_TRACE(fast);
+        std::string pages[2];
+        const std::string so[2] = {"   LOCATION  L1  LINE  0.0 -50.0 0.0 50.0\n"
+                                   "   SRCPARAM  L1  0.001  2.0  20.0\n",
+                                   "   LOCATION  L1  AREA  -10.0  -50.0\n"
+                                   "   SRCPARAM  L1  0.001  2.0  20.0  100.0  0.0\n"};
+        for (int k = 0; k < 2; ++k) {
+            write_input(area_runstream(fast, so[k], kAreaGrid));
+            const RunResult r = run();
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_EQ(r.status, 0);
+            pages[k] = result_pages(read_text(dir_ / "korvan.out"));
+        }
+        EXPECT_FALSE(pages[0].empty());
+        EXPECT_EQ(pages[0], pages[1]);
+    }
+}
+
+// A 10 m square of 1 g/s/m2 at 5 m, 2 km downwind in the stable east-wind
+// hour, against a point source of the same 100 g/s at its centroid. The fast
+// option's point plume is checked by hand from its debug line: sigma-y 239.3 m
+// gives FY = 1 / (sqrt(2 pi) 239.3) = 0.001667 on the axis; sigma-z 63.4 m and
+// height 5 m give, reflected at the ground, FZ = 2 exp(-25 / (2 x 63.4^2)) /
+// (sqrt(2 pi) 63.4) = 0.01254. The integral over the square agrees with it to
+// the accuracy of the CDF table (0.3% on the axis, where its 0.1 steps follow
+// the normal density closely, 1.5% at 100 m off the axis).
+TEST_F(RunSkeletonTest, SmallAreaFarDownwindApproachesThePointPlume) {
+    const std::string so = "   LOCATION  A1  AREA  -5.0  -5.0\n"
+                           "   SRCPARAM  A1  1.0  5.0  10.0  10.0\n";
+    const std::string re = "   DISCCART  2000.0  0.0\n   DISCCART  2000.0  100.0\n";
+    const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+    double value[2][2] = {};
+    std::vector<std::string> dbg;
+    for (int k = 0; k < 2; ++k) {
+        std::ofstream(dir_ / "korvan.inp")
+            << area_runstream(k == 0 ? "" : " FASTAREA", so, re, "01",
+                              k == 0 ? "" : "   DEBUGOPT  MODEL\n");
+        fs::copy_file(data / "east.sfc", dir_ / "met.sfc", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "east.pfl", dir_ / "met.pfl", fs::copy_options::overwrite_existing);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::vector<std::string> rep = report();
+        const int table = find_line(rep, "*** THE   1ST HIGHEST  1-HR AVERAGE CONCENTRATION");
+        ASSERT_GE(table, 0);
+        const std::string row = rep[static_cast<std::size_t>(find_line(rep, " - - - - -", table) + 1)];
+        std::istringstream in(row);
+        std::string date;
+        double x, y;
+        for (int j = 0; j < 2; ++j) in >> x >> y >> value[k][j] >> date;
+        if (k == 1) dbg = read_lines(dir_ / "MODEL.DBG");
+    }
+    EXPECT_NEAR(value[0][0], value[1][0], 0.003 * value[1][0]);
+    EXPECT_NEAR(value[0][1], value[1][1], 0.015 * value[1][1]);
+
+    // GAUSSIAN: PENFRAC Q HE SYAMB SYDOWN SYBUOY SYTOT FY SZAMBEL SZDOWN SZBUOY SZSFC SZTOT FZ CHI
+    std::vector<std::vector<double>> g;
+    for (const std::string& l : dbg)
+        if (l.rfind(" GAUSSIAN", 0) == 0) g.push_back(numbers_after(l, " GAUSSIAN"));
+    ASSERT_EQ(g.size(), 2u);
+    const double ys[2] = {0.0, 100.0};
+    for (int j = 0; j < 2; ++j) {
+        SCOPED_TRACE(j);
+        const std::vector<double>& p = g[static_cast<std::size_t>(j)];
+        EXPECT_EQ(p[1], 100.0);
+        EXPECT_NEAR(p[7], gauss_y(ys[j], p[6]), 2e-3 * p[7]);
+        const double sz = p[12], he = p[2];
+        EXPECT_NEAR(p[13], 2 * std::exp(-he * he / (2 * sz * sz)) / (std::sqrt(2 * M_PI) * sz),
+                    2e-3 * p[13]);
+        EXPECT_NEAR(p[14], value[1][j], 1e-3 * value[1][j]);
+    }
+}
+
+}  // namespace
