@@ -2299,4 +2299,87 @@ TEST_F(RunSkeletonTest, SmallAreaFarDownwindApproachesThePointPlume) {
     }
 }
 
+// An open pit of 120 m by 60 m and 10 m effective depth, release height 2 m,
+// with the east wind along its long axis: the relative depth 8 / 120 gives
+// PITFRA = sqrt(1 - 1.7 (1/15)^(1/3)), the effective rectangle keeps the
+// upwind 120 PITFRA m of the pit's full width, and its emission per unit area
+// is QS / PITFRA. Receptors outside the pit get the values of an AREA source
+// of that rectangle (released at the ground, sigma-z 10 / 4.3); receptors
+// inside the pit get nothing, even downwind of the effective rectangle, and
+// one on the pit's edge is computed. The pit's report blocks are the root's.
+TEST_F(RunSkeletonTest, OpenPitIsTheAreaOfItsEffectiveRectangle) {
+    const double pitfra = std::sqrt(1 - 1.7 * std::cbrt(8.0 / 120.0));
+    char area[256];
+    std::snprintf(area, sizeof area,
+                  "   LOCATION  P1  AREA  -60.0  -30.0\n"
+                  "   SRCPARAM  P1  %.10f  0.0  %.10f  60.0  0.0  %.10f\n",
+                  0.001 / pitfra, 120.0 * pitfra, 10.0 / 4.3);
+    const std::string so[2] = {"   LOCATION  P1  OPENPIT  -60.0  -30.0\n"
+                               "   SRCPARAM  P1  0.001  2.0  120.0  60.0  72000.0\n",
+                               area};
+    const std::string re = "   DISCCART  0.0  0.0\n   DISCCART  40.0  0.0\n   DISCCART  60.0  0.0\n"
+                           "   DISCCART  200.0  0.0\n   DISCCART  200.0  50.0\n";
+    const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+    std::vector<double> values[2];
+    for (int k = 0; k < 2; ++k) {
+        std::ofstream(dir_ / "korvan.inp") << area_runstream("", so[k], re, "01");
+        fs::copy_file(data / "east.sfc", dir_ / "met.sfc", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "east.pfl", dir_ / "met.pfl", fs::copy_options::overwrite_existing);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::vector<std::string> rep = report();
+        const int table = find_line(rep, "*** THE   1ST HIGHEST  1-HR AVERAGE CONCENTRATION");
+        ASSERT_GE(table, 0);
+        for (int i = find_line(rep, " - - - - -", table) + 1; i < static_cast<int>(rep.size()); ++i) {
+            std::istringstream in(rep[static_cast<std::size_t>(i)]);
+            double x, y, v;
+            std::string date;
+            bool any = false;
+            while (in >> x >> y >> v >> date) {
+                values[k].push_back(v);
+                any = true;
+            }
+            if (!any) break;
+        }
+        ASSERT_EQ(values[k].size(), 5u);
+    }
+    EXPECT_EQ(values[0][0], 0.0);
+    EXPECT_EQ(values[0][1], 0.0);
+    EXPECT_GT(values[1][1], 0.0);  // the rectangle alone reaches that receptor
+    for (int j = 2; j < 5; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_GT(values[0][static_cast<std::size_t>(j)], 0.0);
+        EXPECT_NEAR(values[0][static_cast<std::size_t>(j)], values[1][static_cast<std::size_t>(j)],
+                    1e-4 * values[1][static_cast<std::size_t>(j)]);
+    }
+
+    // The report blocks of the pit with model debugging, on one and three processes.
+    std::string single;
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        std::ofstream(dir_ / "korvan.inp")
+            << area_runstream("", so[0], re, "01", "   DEBUGOPT  MODEL\n");
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::string text = masked(read_text(dir_ / "korvan.out"));
+        if (n == 1) {
+            single = text;
+        } else {
+            EXPECT_EQ(text, single);
+        }
+    }
+    const std::vector<std::string> rep = report();
+    const int block = find_line(rep, "DETAIL INFORMATION ON THE OPENPIT SOURCE:");
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(find_line(rep, "DETAIL INFORMATION ON THE OPENPIT SOURCE:", block + 1), -1);
+    const int frac = find_line(rep, "FRACTIONAL SIZE OF THE EFFECTIVE PIT AREA= ", block);
+    ASSERT_GT(frac, block);
+    EXPECT_NEAR(numbers_after(rep[static_cast<std::size_t>(frac)], "AREA= ")[0], pitfra, 1e-6);
+    const int up = find_line(rep, " UPWIND VERTEX OF THE PIT= ", block);
+    ASSERT_GT(up, block);
+    EXPECT_EQ(numbers_after(rep[static_cast<std::size_t>(up)], "PIT= ")[0], 1.0);
+}
+
 }  // namespace
