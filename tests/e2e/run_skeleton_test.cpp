@@ -2306,7 +2306,8 @@ TEST_F(RunSkeletonTest, SmallAreaFarDownwindApproachesThePointPlume) {
 // is QS / PITFRA. Receptors outside the pit get the values of an AREA source
 // of that rectangle (released at the ground, sigma-z 10 / 4.3); receptors
 // inside the pit get nothing, even downwind of the effective rectangle, and
-// one on the pit's edge is computed. The pit's report blocks are the root's.
+// one on the pit's edge is computed. The pit's report blocks are the root's
+// (case 4 below: three processes under the dispatcher).
 TEST_F(RunSkeletonTest, OpenPitIsTheAreaOfItsEffectiveRectangle) {
     const double pitfra = std::sqrt(1 - 1.7 * std::cbrt(8.0 / 120.0));
     char area[256];
@@ -2354,13 +2355,16 @@ TEST_F(RunSkeletonTest, OpenPitIsTheAreaOfItsEffectiveRectangle) {
                     1e-4 * values[1][static_cast<std::size_t>(j)]);
     }
 
-    // The report blocks of the pit with model debugging, on one and three processes.
+    // The report blocks of the pit with model debugging, on one and three
+    // processes and under the dispatcher.
     std::string single;
-    for (const int n : {1, 3}) {
+    for (const int n : {1, 3, 4}) {
         SCOPED_TRACE(n);
         std::ofstream(dir_ / "korvan.inp")
             << area_runstream("", so[0], re, "01", "   DEBUGOPT  MODEL\n");
-        const RunResult r = n == 1 ? run() : run_mpi(n);
+        const RunResult r = n == 1   ? run()
+                            : n == 3 ? run_mpi(3)
+                                     : run_mpi(3, {"rootDispatcher"});
         ASSERT_FALSE(r.timed_out);
         ASSERT_EQ(r.status, 0);
         const std::string text = masked(read_text(dir_ / "korvan.out"));
