@@ -86,7 +86,8 @@ def source_lines(kind, name, x, y, i):
             r = 60.0 if k % 2 == 0 else 30.0  # a star: concave
             a = 2.0 * math.pi * k / 20
             corners.append(f"{x + r * math.sin(a):.2f} {y + r * math.cos(a):.2f}")
-        return ([f"SO LOCATION {name} AREAPOLY {x:.1f} {y:.1f} 0.0"],
+        # The first vertex is the source's location.
+        return ([f"SO LOCATION {name} AREAPOLY {corners[0]} 0.0"],
                 [f"SO SRCPARAM {name} 0.0005 {1.0 + i % 4:.1f} 20"] +
                 [f"SO AREAVERT {name} " + " ".join(corners[k:k + 5]) for k in range(0, 20, 5)])
     if kind == "pit":
