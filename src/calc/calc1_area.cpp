@@ -469,9 +469,10 @@ void ACALC() {
 
     SETSRC();
     EMFACT(QS_CUR);
-    // The evaluation-file arcs start even in an hour without emission.
-    if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
+    // Without emission the hour is skipped: no arcs are started, so the
+    // hour's evaluation-file exchange writes no record for the source.
     if (QHOUR == 0.0) return;
+    if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
 
     SOURCE_PROFILES();
     METINI();

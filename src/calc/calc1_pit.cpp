@@ -91,11 +91,9 @@ void OCALC() {
             QADJCAT(i) = ADJEMI(QS_CUR, ESCFRAC(i), CATFRAC(i), qtot);
         }
     }
-    // The evaluation-file arcs start even in an hour without emission.
-    if (qtot == 0.0) {
-        if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
-        return;
-    }
+    // Without escaping emission the hour is skipped, with no evaluation-file
+    // record (no arcs are started).
+    if (qtot == 0.0) return;
     if (NPD_CUR > 0) {
         AMFRAC(std::span<const double>(&QADJCAT(1), static_cast<std::size_t>(NPD_CUR)), qtot,
                std::span<double>(&CATFRAC(1), static_cast<std::size_t>(NPD_CUR)));
@@ -159,8 +157,8 @@ void OCALC() {
     CENTY_CUR = eff.centy;
 
     EMFACT(qeff);
-    if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
     if (QHOUR == 0.0) return;
+    if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
     area_source_hour();
     area_receptors(eff.effx * eff.effy, &pit);
 }
