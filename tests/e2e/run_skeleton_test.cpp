@@ -2386,4 +2386,33 @@ TEST_F(RunSkeletonTest, OpenPitIsTheAreaOfItsEffectiveRectangle) {
     EXPECT_EQ(numbers_after(rep[static_cast<std::size_t>(up)], "PIT= ")[0], 1.0);
 }
 
+// The evaluation file of an area and of a pit source over the road hours: a
+// record per computed hour for each (none for the calm and missing hours),
+// alike on one and three processes.
+TEST_F(RunSkeletonTest, EvaluationFilesOfAreaAndPitSources) {
+    std::string text[2];
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        std::string inp = area_runstream(
+            "", kAreaSources,
+            std::string(kAreaGrid) + "   EVALCART  600.0  0.0  0.0  0.0  0.0  ARC1\n"
+                                     "   EVALCART  600.0  -200.0  0.0  0.0  0.0  ARC1\n");
+        inp.replace(inp.find("OU FINISHED"), 0, "   EVALFILE  A1  ev_a.dat\n   EVALFILE  P1  ev_p.dat\n");
+        write_input(inp);
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::vector<std::string> a = read_lines(dir_ / "ev_a.dat");
+        const std::vector<std::string> p = read_lines(dir_ / "ev_p.dat");
+        EXPECT_EQ(a.size(), 5u * 62u);  // five lines a record
+        EXPECT_EQ(p.size(), 5u * 62u);
+        const std::string both = read_text(dir_ / "ev_a.dat") + read_text(dir_ / "ev_p.dat");
+        if (n == 1) {
+            text[0] = both;
+        } else {
+            EXPECT_EQ(both, text[0]);
+        }
+    }
+}
+
 }  // namespace
