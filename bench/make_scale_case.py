@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes a scalable point-source case into a directory: korvan.inp, met.sfc
-and met.pfl.
+"""Writes a scalable case into a directory: korvan.inp, met.sfc and met.pfl.
 
-    make_scale_case.py DIR SOURCES RECEPTORS HOURS
+    make_scale_case.py DIR SOURCES RECEPTORS HOURS [TYPE [fast]]
 
-SOURCES point sources spread over a 4 km square, RECEPTORS discrete receptors
+TYPE is point (the default), area (100 m by 60 m rectangles), poly (polygons
+of 20 vertices) or pit (120 m by 60 m open pits); "fast" adds the FASTAREA
+option. SOURCES sources spread over a 4 km square, RECEPTORS discrete receptors
 on a square pattern over a 20 km square (flat terrain), HOURS hours of
 meteorology from 1 January 2024 hour 1. Hours 1-6 and 19-24 of each day are
 stable, 7-18 convective; the wind direction turns through the day so every
@@ -74,24 +75,48 @@ def met(hours):
     return sfc, pfl
 
 
-def control(sources, receptors):
+def source_lines(kind, name, x, y, i):
+    """The LOCATION line and the parameter lines of one source."""
+    if kind == "area":
+        return ([f"SO LOCATION {name} AREA {x:.1f} {y:.1f} 0.0"],
+                [f"SO SRCPARAM {name} 0.001 {2.0 + i % 5:.1f} 100.0 60.0 {10.0 * (i % 9):.1f}"])
+    if kind == "poly":
+        corners = []
+        for k in range(20):
+            r = 60.0 if k % 2 == 0 else 30.0  # a star: concave
+            a = 2.0 * math.pi * k / 20
+            corners.append(f"{x + r * math.sin(a):.2f} {y + r * math.cos(a):.2f}")
+        # The first vertex is the source's location.
+        return ([f"SO LOCATION {name} AREAPOLY {corners[0]} 0.0"],
+                [f"SO SRCPARAM {name} 0.0005 {1.0 + i % 4:.1f} 20"] +
+                [f"SO AREAVERT {name} " + " ".join(corners[k:k + 5]) for k in range(0, 20, 5)])
+    if kind == "pit":
+        return ([f"SO LOCATION {name} OPENPIT {x:.1f} {y:.1f} 0.0"],
+                [f"SO SRCPARAM {name} 0.001 2.0 120.0 60.0 72000.0 {10.0 * (i % 9):.1f}"])
+    hs = 20.0 + 13.0 * (i % 11)
+    return ([f"SO LOCATION {name} POINT {x:.1f} {y:.1f} 0.0"],
+            [f"SO SRCPARAM {name} {10.0 + i % 7:.1f} {hs:.1f} "
+             f"{400.0 + 5.0 * (i % 9):.1f} {8.0 + i % 5:.1f} {1.0 + 0.25 * (i % 8):.2f}"])
+
+
+def control(sources, receptors, kind="point", fast=False):
     lines = ["CO STARTING",
-             f"CO TITLEONE Scaling case: {sources} point sources, {receptors} receptors",
-             "CO MODELOPT DFAULT CONC",
+             f"CO TITLEONE Scaling case: {sources} {kind} sources, {receptors} receptors",
+             "CO MODELOPT CONC FASTAREA" if fast else "CO MODELOPT DFAULT CONC",
              "CO AVERTIME 1 3 24 PERIOD",
              "CO POLLUTID CO",
              "CO RUNORNOT RUN",
              "CO FINISHED",
              "SO STARTING"]
     side = max(1, math.ceil(math.sqrt(sources)))
+    params = []
     for i in range(sources):
         x = -2000.0 + 4000.0 * ((i % side) + 0.5) / side
         y = -2000.0 + 4000.0 * ((i // side) + 0.5) / side
-        lines.append(f"SO LOCATION S{i + 1:05d} POINT {x:.1f} {y:.1f} 0.0")
-    for i in range(sources):
-        hs = 20.0 + 13.0 * (i % 11)
-        lines.append(f"SO SRCPARAM S{i + 1:05d} {10.0 + i % 7:.1f} {hs:.1f} "
-                     f"{400.0 + 5.0 * (i % 9):.1f} {8.0 + i % 5:.1f} {1.0 + 0.25 * (i % 8):.2f}")
+        loc, par = source_lines(kind, f"S{i + 1:05d}", x, y, i)
+        lines += loc
+        params += par
+    lines += params
     lines += ["SO SRCGROUP ALL", "SO FINISHED", "RE STARTING"]
     side = max(1, math.ceil(math.sqrt(receptors)))
     for i in range(receptors):
@@ -119,11 +144,15 @@ def write(directory, name, lines):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6, 7) or (len(sys.argv) > 5 and sys.argv[5] not in
+                                          ("point", "area", "poly", "pit")) or (
+            len(sys.argv) == 7 and sys.argv[6] != "fast"):
         sys.exit(__doc__)
     out, nsrc, nrec, nhrs = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+    kind = sys.argv[5] if len(sys.argv) > 5 else "point"
+    fast = len(sys.argv) == 7
     os.makedirs(out, exist_ok=True)
     sfc, pfl = met(nhrs)
     write(out, "met.sfc", sfc)
     write(out, "met.pfl", pfl)
-    write(out, "korvan.inp", control(nsrc, nrec))
+    write(out, "korvan.inp", control(nsrc, nrec, kind, fast))

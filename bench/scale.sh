@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs a generated point-source case on 1, 2, 4 and 8 processes and prints, per
-# process count, the wall time, the time per source-receptor-hour, the peak
+# Runs a generated case (point sources unless -t gives area, poly or pit) on
+# 1, 2, 4 and 8 processes and prints, per process count, the wall time, the time per source-receptor-hour, the peak
 # memory (VmHWM) of the root and of the largest other process, the speed-up
 # over one process and whether the root's report matches the one-process run.
 #
 #   bench/scale.sh [-s SOURCES] [-r RECEPTORS] [-H HOURS] [-p "1 2 4 8"] [-b BUILD_DIR]
+#                  [-t point|area|poly|pit] [-f]
 #
+# -f adds the FASTAREA option (area types).
 # Defaults: 20 sources, 2000 receptors, 744 hours (January), the build in
 # build/ (built here when the program is missing). The cases and their
 # outputs stay in BUILD_DIR/scale-run.
@@ -17,14 +19,18 @@ receptors=2000
 hours=744
 procs="1 2 4 8"
 build=build
-while getopts "s:r:H:p:b:h" opt; do
+kind=point
+fast=
+while getopts "s:r:H:p:b:t:fh" opt; do
     case $opt in
         s) sources=$OPTARG ;;
         r) receptors=$OPTARG ;;
         H) hours=$OPTARG ;;
         p) procs=$OPTARG ;;
         b) build=$OPTARG ;;
-        *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+        t) kind=$OPTARG ;;
+        f) fast=fast ;;
+        *) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 korvan=$root/$build/korvan
@@ -37,10 +43,10 @@ fi
 run=$root/$build/scale-run
 rm -rf "$run"
 mkdir -p "$run/case"
-python3 bench/make_scale_case.py "$run/case" "$sources" "$receptors" "$hours"
+python3 bench/make_scale_case.py "$run/case" "$sources" "$receptors" "$hours" "$kind" $fast
 work=$(( sources * receptors * hours ))
 echo "case: $sources sources x $receptors receptors x $hours hours = $work source-receptor-hours"
-echo "      (point sources, flat terrain, stable and convective hours half each)"
+echo "      ($kind sources${fast:+ with FASTAREA}, flat terrain, stable and convective hours half each)"
 
 # The report without the run date and time of its page headers.
 strip_dates() {

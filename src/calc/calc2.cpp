@@ -704,4 +704,13 @@ void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     plume_values(XARG, convective, {0.0, SZDOWN, 0.0, false}, KOROUT);
 }
 
+// ---- The far-field point plume of an area source ------------------------------------
+
+void AREA_POINT_VALUES(double XARG, std::span<double> KOROUT) {
+    std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
+    ZREFPEN = 0.0;
+    plume_values(XARG, current_plume_case() == PlumeCase::Convective, {0.0, SZDOWN, 0.0, false},
+                 KOROUT);
+}
+
 }  // namespace korvan

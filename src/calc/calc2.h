@@ -47,6 +47,9 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT);
 // The same for a volume source: no plume rise, the initial size in the
 // dispersion, nothing inside the exclusion radius VOLEXCL around the source.
 void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT);
+// The values of an area source taken as a point plume of no rise at its
+// centroid, from the plume state and lateral terms the caller prepared.
+void AREA_POINT_VALUES(double XARG, std::span<double> KOROUT);
 // Values per output type from the plume state the caller prepared; ADJ the
 // factor on every output, VDINP the dry deposition velocity, KITER the
 // particle category (0 for a gas).

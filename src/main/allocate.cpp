@@ -24,6 +24,7 @@
 #include "common/text.h"
 #include "common/text_array.h"
 #include "common/units.h"
+#include "calc/calc1_area.h"
 #include "main/messages.h"
 #include "parallel/mpiKorvan.h"
 #include "parallel/mpiUtils.h"
@@ -220,11 +221,12 @@ void setup_statements_3_to_8() {
     if (NVMAX > 0) {
         Statement s;
         s(XINIT, NSRC)(YINIT, NSRC)(ANGLE, NSRC)(POLYX, NVMAX, NSRC)(POLYY, NVMAX, NSRC);
-        s(AREAXV, NVMAX)(AREAYV, NVMAX)(AREAYS, NVMAX)(AREAERF, NVMAX)(AREASIDE1, NVMAX);
-        s(AREASIDE2, NVMAX)(POLYX_CUR, NVMAX)(POLYY_CUR, NVMAX)(AREAROT, NVMAX, 2);
+        s(POLYX_CUR, NVMAX)(POLYY_CUR, NVMAX);
         s(PITROT, NSRC)(PITDEEP, NSRC)(AVOLUM, NSRC)(RADIUS, NSRC)(NVERT, NSRC);
         s(CENTX, NSRC)(CENTY, NSRC);
         setup_failed(s, "Area Source Arrays!");
+        // The integration's work lists, for clipped polygons of up to 2 NVMAX + 1 points.
+        AREA_ALLOCATE(NVMAX);
     }
     if (NURB > 0) {
         Statement s;

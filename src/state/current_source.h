@@ -79,17 +79,9 @@ inline Array<double> PSCVRT;      // wet scavenging rate for the hour (1/s)
 inline Array<double> PWASHOUT;    // washout coefficient for the hour
 inline Array<double> PCOLLEFF;    // collection efficiency for the hour (at most 1)
 
-// Area integration of the current source (NVMAX); only when NVMAX > 0.
-inline Array<double> AREAXV;     // along-wind coordinate of each upwind vertex
-inline Array<double> AREAYV;     // cross-wind coordinate of those vertices
-inline Array<double> AREAYS;     // cross-wind coordinate scaled by the lateral dispersion
-inline Array<double> AREAERF;    // lateral integral value at each of those vertices
-inline Array<double> AREASIDE1;  // work array of the side integration
-inline Array<double> AREASIDE2;  // work array of the side integration
 // Vertices of the current source, copied from its column of POLYX and POLYY.
 inline Array<double> POLYX_CUR;
 inline Array<double> POLYY_CUR;
-inline Array<double, 2> AREAROT;  // (NVMAX, 2) vertices relative to the receptor in wind axes
 
 // Restored by reset_model_state().
 KORVAN_STATE(current_source, ISRC, SRCX_CUR, SRCY_CUR, ZS_CUR, QS_CUR, HS_CUR, TS_CUR, VS_CUR,
@@ -98,7 +90,7 @@ KORVAN_STATE(current_source, ISRC, SRCX_CUR, SRCY_CUR, ZS_CUR, QS_CUR, HS_CUR, T
              NPD_CUR, IFV, BH, BW, BL, XADJ, YADJ, BHWMIN, BHWMAX, BSCALE, RECX, RECY, RECZELEV,
              RECZHILL, RECZFLAG, XDIST, YDIST, DISTR, ZRECBASE, GASDRYDEPL, GASWETDEPL, ESCFRAC,
              QADJCAT, CATDIAM, CATFRAC, CATDENS, CATGRAV, CATSTOP, SCHMIDT, VDEPCAT, CATWETDEPL,
-             CATDRYDEPL, PSCVRT, PWASHOUT, PCOLLEFF, AREAXV, AREAYV, AREAYS, AREAERF, AREASIDE1,
-             AREASIDE2, POLYX_CUR, POLYY_CUR, AREAROT, ZRDEP, VOLEXCL);
+             CATDRYDEPL, PSCVRT, PWASHOUT, PCOLLEFF, POLYX_CUR,
+             POLYY_CUR, ZRDEP, VOLEXCL);
 
 }  // namespace korvan

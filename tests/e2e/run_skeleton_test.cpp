@@ -2047,3 +2047,308 @@ TEST_F(RunSkeletonTest, RunCutAtTheYearEndAndResumedEqualsTheWholeRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Area, line and open-pit sources -------------------------------------------
+
+// A runstream of the given sources and receptors over the main-road hours, or
+// over one east-wind hour when `hour` is given.
+std::string area_runstream(const std::string& modelopt, const std::string& so,
+                           const std::string& re, const std::string& hour = "",
+                           const std::string& co = "") {
+    return "CO STARTING\n"
+           "   TITLEONE  Area sources\n"
+           "   MODELOPT  CONC FLAT" + modelopt + "\n"
+           "   AVERTIME  1" + std::string(hour.empty() ? " PERIOD" : "") + "\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n" + co +
+           "CO FINISHED\n"
+           "SO STARTING\n" + so +
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n" + re +
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n" +
+           (hour.empty() ? std::string() : "   STARTEND  24 01 30 " + hour + " 24 01 30 " + hour + "\n") +
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST\n"
+           "OU FINISHED\n";
+}
+
+// One source of every area type, a concave polygon among them, over a grid
+// that reaches beyond the point-approximation distance of the fast option.
+const char* const kAreaSources =
+    "   LOCATION  A1  AREA  -50.0  -50.0\n"
+    "   SRCPARAM  A1  0.001  2.0  100.0  60.0  20.0\n"
+    "   LOCATION  Y1  AREAPOLY  300.0  0.0\n"
+    "   SRCPARAM  Y1  0.0005  1.0  6\n"
+    "   AREAVERT  Y1  300.0 0.0  400.0 0.0  400.0 100.0  350.0 30.0  300.0 100.0  300.0 0.0\n"
+    "   LOCATION  C1  AREACIRC  -300.0  200.0\n"
+    "   SRCPARAM  C1  0.0002  3.0  50.0  16\n"
+    "   LOCATION  L1  LINE  -200.0 -300.0 100.0 -250.0\n"
+    "   SRCPARAM  L1  0.002  1.5  10.0\n"
+    "   LOCATION  P1  OPENPIT  200.0  -300.0\n"
+    "   SRCPARAM  P1  0.001  5.0  120.0  60.0  150000.0  30.0\n";
+const char* const kAreaGrid =
+    "   GRIDCART  G1  STA\n"
+    "   GRIDCART  G1  XYINC  -600.0 7 400.0 -600.0 7 400.0\n"
+    "   GRIDCART  G1  END\n";
+
+// The PERIOD table's rows of a report (the lines below its dashed rule).
+std::vector<std::string> period_rows(const std::vector<std::string>& rep) {
+    const int table = find_line(rep, "*** THE PERIOD (");
+    if (table < 0) return {};
+    std::vector<std::string> rows;
+    for (int i = find_line(rep, " - - - - -", table) + 2;
+         i < static_cast<int>(rep.size()) && rep[static_cast<std::size_t>(i)].find('|') != std::string::npos; ++i)
+        rows.push_back(rep[static_cast<std::size_t>(i)]);
+    return rows;
+}
+
+TEST_F(RunSkeletonTest, AreaLineAndPitSourcesOnOneAndThreeProcessesAndUnderTheDispatcher) {
+    std::string plain;
+    for (const std::string fast : {"", " FASTAREA"}) {
+        SCOPED_TRACE(fast);
+        write_input(area_runstream(fast, kAreaSources, kAreaGrid));
+        std::string single;
+        for (const std::vector<std::string>& how :
+             {std::vector<std::string>{}, {"3"}, {"3", "rootDispatcher"}}) {
+            SCOPED_TRACE(how.empty() ? "1" : how.back());
+            fs::remove(dir_ / "korvan.out");
+            const RunResult r =
+                how.empty() ? run() : run_mpi(3, std::vector<std::string>(how.begin() + 1, how.end()));
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_EQ(r.status, 0);
+            const std::string text = masked(read_text(dir_ / "korvan.out"));
+            if (how.empty()) {
+                single = text;
+            } else {
+                EXPECT_EQ(text, single);
+            }
+        }
+        const std::vector<std::string> rep = report();
+        EXPECT_GT(find_line(rep, "*** KORVAN Finishes Successfully ***"), 0);
+        const std::vector<std::string> rows = period_rows(rep);
+        ASSERT_EQ(rows.size(), 7u);
+        // The wind of the road hours blows toward the east: the westmost
+        // column is upwind of every source, the sources give values downwind.
+        double total = 0;
+        for (const std::string& row : rows) {
+            const std::vector<double> v = numbers_after(row, "|");
+            ASSERT_EQ(v.size(), 7u);
+            EXPECT_EQ(v[0], 0.0) << row;
+            for (double d : v) total += d;
+        }
+        EXPECT_GT(total, 0.0);
+        const std::string pages = result_pages(read_text(dir_ / "korvan.out"));
+        if (fast.empty()) {
+            plain = pages;
+        } else {
+            // The far receptors take the point approximation.
+            EXPECT_NE(pages, plain);
+        }
+    }
+}
+
+// A LINE source is computed as the AREA of its four corners: the line from
+// (0, -50) to (0, 50) of width 20 is the rectangle from (-10, -50) of sides
+// 20 and 100, with or without the fast option.
+TEST_F(RunSkeletonTest, LineSourceIsTheAreaOfItsCorners) {
+    for (const std::string fast : {"", " FASTAREA"}) {
+        SCOPED_TRACE(fast);
+        std::string pages[2];
+        const std::string so[2] = {"   LOCATION  L1  LINE  0.0 -50.0 0.0 50.0\n"
+                                   "   SRCPARAM  L1  0.001  2.0  20.0\n",
+                                   "   LOCATION  L1  AREA  -10.0  -50.0\n"
+                                   "   SRCPARAM  L1  0.001  2.0  20.0  100.0  0.0\n"};
+        for (int k = 0; k < 2; ++k) {
+            write_input(area_runstream(fast, so[k], kAreaGrid));
+            const RunResult r = run();
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_EQ(r.status, 0);
+            pages[k] = result_pages(read_text(dir_ / "korvan.out"));
+        }
+        EXPECT_FALSE(pages[0].empty());
+        EXPECT_EQ(pages[0], pages[1]);
+    }
+}
+
+// A 10 m square of 1 g/s/m2 at 5 m, 2 km downwind in the stable east-wind
+// hour, against a point source of the same 100 g/s at its centroid. The fast
+// option's point plume is checked by hand from its debug line: sigma-y 239.3 m
+// gives FY = 1 / (sqrt(2 pi) 239.3) = 0.001667 on the axis; sigma-z 63.4 m and
+// height 5 m give, reflected at the ground, FZ = 2 exp(-25 / (2 x 63.4^2)) /
+// (sqrt(2 pi) 63.4) = 0.01254. The integral over the square agrees with it to
+// the accuracy of the CDF table (0.3% on the axis, where its 0.1 steps follow
+// the normal density closely, 1.5% at 100 m off the axis).
+TEST_F(RunSkeletonTest, SmallAreaFarDownwindApproachesThePointPlume) {
+    const std::string so = "   LOCATION  A1  AREA  -5.0  -5.0\n"
+                           "   SRCPARAM  A1  1.0  5.0  10.0  10.0\n";
+    const std::string re = "   DISCCART  2000.0  0.0\n   DISCCART  2000.0  100.0\n";
+    const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+    double value[2][2] = {};
+    std::vector<std::string> dbg;
+    for (int k = 0; k < 2; ++k) {
+        std::ofstream(dir_ / "korvan.inp")
+            << area_runstream(k == 0 ? "" : " FASTAREA", so, re, "01",
+                              k == 0 ? "" : "   DEBUGOPT  MODEL\n");
+        fs::copy_file(data / "east.sfc", dir_ / "met.sfc", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "east.pfl", dir_ / "met.pfl", fs::copy_options::overwrite_existing);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::vector<std::string> rep = report();
+        const int table = find_line(rep, "*** THE   1ST HIGHEST  1-HR AVERAGE CONCENTRATION");
+        ASSERT_GE(table, 0);
+        const std::string row = rep[static_cast<std::size_t>(find_line(rep, " - - - - -", table) + 1)];
+        std::istringstream in(row);
+        std::string date;
+        double x, y;
+        for (int j = 0; j < 2; ++j) in >> x >> y >> value[k][j] >> date;
+        if (k == 1) dbg = read_lines(dir_ / "MODEL.DBG");
+    }
+    EXPECT_NEAR(value[0][0], value[1][0], 0.003 * value[1][0]);
+    EXPECT_NEAR(value[0][1], value[1][1], 0.015 * value[1][1]);
+
+    // GAUSSIAN: PENFRAC Q HE SYAMB SYDOWN SYBUOY SYTOT FY SZAMBEL SZDOWN SZBUOY SZSFC SZTOT FZ CHI
+    std::vector<std::vector<double>> g;
+    for (const std::string& l : dbg)
+        if (l.rfind(" GAUSSIAN", 0) == 0) g.push_back(numbers_after(l, " GAUSSIAN"));
+    ASSERT_EQ(g.size(), 2u);
+    const double ys[2] = {0.0, 100.0};
+    for (int j = 0; j < 2; ++j) {
+        SCOPED_TRACE(j);
+        const std::vector<double>& p = g[static_cast<std::size_t>(j)];
+        EXPECT_EQ(p[1], 100.0);
+        EXPECT_NEAR(p[7], gauss_y(ys[j], p[6]), 2e-3 * p[7]);
+        const double sz = p[12], he = p[2];
+        EXPECT_NEAR(p[13], 2 * std::exp(-he * he / (2 * sz * sz)) / (std::sqrt(2 * M_PI) * sz),
+                    2e-3 * p[13]);
+        EXPECT_NEAR(p[14], value[1][j], 1e-3 * value[1][j]);
+    }
+}
+
+// An open pit of 120 m by 60 m and 10 m effective depth, release height 2 m,
+// with the east wind along its long axis: the relative depth 8 / 120 gives
+// PITFRA = sqrt(1 - 1.7 (1/15)^(1/3)), the effective rectangle keeps the
+// upwind 120 PITFRA m of the pit's full width, and its emission per unit area
+// is QS / PITFRA. Receptors outside the pit get the values of an AREA source
+// of that rectangle (released at the ground, sigma-z 10 / 4.3); receptors
+// inside the pit get nothing, even downwind of the effective rectangle, and
+// one on the pit's edge is computed. The pit's report blocks are the root's
+// (case 4 below: three processes under the dispatcher).
+TEST_F(RunSkeletonTest, OpenPitIsTheAreaOfItsEffectiveRectangle) {
+    const double pitfra = std::sqrt(1 - 1.7 * std::cbrt(8.0 / 120.0));
+    char area[256];
+    std::snprintf(area, sizeof area,
+                  "   LOCATION  P1  AREA  -60.0  -30.0\n"
+                  "   SRCPARAM  P1  %.10f  0.0  %.10f  60.0  0.0  %.10f\n",
+                  0.001 / pitfra, 120.0 * pitfra, 10.0 / 4.3);
+    const std::string so[2] = {"   LOCATION  P1  OPENPIT  -60.0  -30.0\n"
+                               "   SRCPARAM  P1  0.001  2.0  120.0  60.0  72000.0\n",
+                               area};
+    const std::string re = "   DISCCART  0.0  0.0\n   DISCCART  40.0  0.0\n   DISCCART  60.0  0.0\n"
+                           "   DISCCART  200.0  0.0\n   DISCCART  200.0  50.0\n";
+    const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+    std::vector<double> values[2];
+    for (int k = 0; k < 2; ++k) {
+        std::ofstream(dir_ / "korvan.inp") << area_runstream("", so[k], re, "01");
+        fs::copy_file(data / "east.sfc", dir_ / "met.sfc", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "east.pfl", dir_ / "met.pfl", fs::copy_options::overwrite_existing);
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::vector<std::string> rep = report();
+        const int table = find_line(rep, "*** THE   1ST HIGHEST  1-HR AVERAGE CONCENTRATION");
+        ASSERT_GE(table, 0);
+        for (int i = find_line(rep, " - - - - -", table) + 1; i < static_cast<int>(rep.size()); ++i) {
+            std::istringstream in(rep[static_cast<std::size_t>(i)]);
+            double x, y, v;
+            std::string date;
+            bool any = false;
+            while (in >> x >> y >> v >> date) {
+                values[k].push_back(v);
+                any = true;
+            }
+            if (!any) break;
+        }
+        ASSERT_EQ(values[k].size(), 5u);
+    }
+    EXPECT_EQ(values[0][0], 0.0);
+    EXPECT_EQ(values[0][1], 0.0);
+    EXPECT_GT(values[1][1], 0.0);  // the rectangle alone reaches that receptor
+    for (int j = 2; j < 5; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_GT(values[0][static_cast<std::size_t>(j)], 0.0);
+        EXPECT_NEAR(values[0][static_cast<std::size_t>(j)], values[1][static_cast<std::size_t>(j)],
+                    1e-4 * values[1][static_cast<std::size_t>(j)]);
+    }
+
+    // The report blocks of the pit with model debugging, on one and three
+    // processes and under the dispatcher.
+    std::string single;
+    for (const int n : {1, 3, 4}) {
+        SCOPED_TRACE(n);
+        std::ofstream(dir_ / "korvan.inp")
+            << area_runstream("", so[0], re, "01", "   DEBUGOPT  MODEL\n");
+        const RunResult r = n == 1   ? run()
+                            : n == 3 ? run_mpi(3)
+                                     : run_mpi(3, {"rootDispatcher"});
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::string text = masked(read_text(dir_ / "korvan.out"));
+        if (n == 1) {
+            single = text;
+        } else {
+            EXPECT_EQ(text, single);
+        }
+    }
+    const std::vector<std::string> rep = report();
+    const int block = find_line(rep, "DETAIL INFORMATION ON THE OPENPIT SOURCE:");
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(find_line(rep, "DETAIL INFORMATION ON THE OPENPIT SOURCE:", block + 1), -1);
+    const int frac = find_line(rep, "FRACTIONAL SIZE OF THE EFFECTIVE PIT AREA= ", block);
+    ASSERT_GT(frac, block);
+    EXPECT_NEAR(numbers_after(rep[static_cast<std::size_t>(frac)], "AREA= ")[0], pitfra, 1e-6);
+    const int up = find_line(rep, " UPWIND VERTEX OF THE PIT= ", block);
+    ASSERT_GT(up, block);
+    EXPECT_EQ(numbers_after(rep[static_cast<std::size_t>(up)], "PIT= ")[0], 1.0);
+}
+
+// The evaluation file of an area and of a pit source over the road hours: a
+// record per computed hour for each (none for the calm and missing hours),
+// alike on one and three processes.
+TEST_F(RunSkeletonTest, EvaluationFilesOfAreaAndPitSources) {
+    std::string text[2];
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        std::string inp = area_runstream(
+            "", kAreaSources,
+            std::string(kAreaGrid) + "   EVALCART  600.0  0.0  0.0  0.0  0.0  ARC1\n"
+                                     "   EVALCART  600.0  -200.0  0.0  0.0  0.0  ARC1\n");
+        inp.replace(inp.find("OU FINISHED"), 0, "   EVALFILE  A1  ev_a.dat\n   EVALFILE  P1  ev_p.dat\n");
+        write_input(inp);
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0);
+        const std::vector<std::string> a = read_lines(dir_ / "ev_a.dat");
+        const std::vector<std::string> p = read_lines(dir_ / "ev_p.dat");
+        EXPECT_EQ(a.size(), 5u * 62u);  // five lines a record
+        EXPECT_EQ(p.size(), 5u * 62u);
+        const std::string both = read_text(dir_ / "ev_a.dat") + read_text(dir_ / "ev_p.dat");
+        if (n == 1) {
+            text[0] = both;
+        } else {
+            EXPECT_EQ(both, text[0]);
+        }
+    }
+}
+
+}  // namespace

@@ -109,7 +109,7 @@ TEST_F(Allocation, SetupArraysFollowTheLimitsAndOptions) {
     // Limits of 0 leave their statements out; no NO2 option, no NO2 arrays.
     for (bool a :
          {BUILDHGT.allocated(), QFACT.allocated(), APDIAM.allocated(), CATDRYDEPL.allocated(),
-          POLYX.allocated(), AREAROT.allocated(), URBMEMB.allocated(), UAZI.allocated(),
+          POLYX.allocated(), POLYX_CUR.allocated(), URBMEMB.allocated(), UAZI.allocated(),
           NO2_RATIO.allocated(), CHI.allocated(), DAYHRQ.allocated(), EVNAME.allocated()})
         EXPECT_FALSE(a);
     // A limit of 0 in an unconditional statement gives an empty array.
@@ -132,7 +132,7 @@ TEST_F(Allocation, SetupArraysFollowTheLimitsAndOptions) {
     EXPECT_EQ(APDIAM.extent(1), 3);
     EXPECT_EQ(CUNFAC.size(), 3u);
     EXPECT_EQ(POLYX.extent(1), 8);
-    EXPECT_EQ(AREAROT.extent(2), 2);
+    EXPECT_EQ(POLYX_CUR.extent(1), 8);
     EXPECT_EQ(GPSW_U.extent(1), 87);
     EXPECT_EQ(URBMEMB.extent(2), 2);
     EXPECT_EQ(CHI.extent(3), NTYP);
