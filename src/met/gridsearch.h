@@ -124,9 +124,23 @@ constexpr void GINTRP(double x1, double y1, double x2, double y2, double x, doub
 // nlvls - 1). A bottom below 0.5 m becomes 0.5 m (ndxbot 2) and a top below
 // 0.51 m becomes 0.51 m (ndxtop 2); both floors are written back. Below the
 // first level and above the last the profile is held at its end value.
+//
+// The sum over the whole intervals between ndxbot and ndxtop comes from
+// interior(ndxbot, ndxtop): ANYAVG gives it the loop below
+// (ANYAVG_INTERIOR); a caller that keeps these sums passes the same doubles.
 template <class Heights, class Profile>
-constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
-                      int& ndxbot, double& ztop, int& ndxtop, double& value) {
+constexpr double ANYAVG_INTERIOR(const Heights& hts, const Profile& parray, int ndxbot,
+                                 int ndxtop) {
+    double sum = 0.0;
+    for (int i = ndxbot + 1; i <= ndxtop; ++i)
+        sum += (hts(i) - hts(i - 1)) * 0.5 * (parray(i) + parray(i - 1));
+    return sum;
+}
+
+template <class Heights, class Profile, class Interior>
+constexpr void ANYAVG_WITH(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
+                           int& ndxbot, double& ztop, int& ndxtop, double& value,
+                           Interior&& interior) {
     if (zbot < 0.5) {
         zbot = 0.5;
         ndxbot = 2;
@@ -141,9 +155,7 @@ constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, doub
                0.5 * (zbot + ztop), value);
         return;
     }
-    double sum = 0.0;
-    for (int i = ndxbot + 1; i <= ndxtop; ++i)
-        sum += (hts(i) - hts(i - 1)) * 0.5 * (parray(i) + parray(i - 1));
+    double sum = interior(ndxbot, ndxtop);
     if (ndxbot < 2) {
         sum += (hts(1) - zbot) * parray(1);
     } else {
@@ -159,6 +171,13 @@ constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, doub
         sum += (ztop - hts(nlvls)) * parray(nlvls);
     }
     value = sum / (ztop - zbot);
+}
+
+template <class Heights, class Profile>
+constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
+                      int& ndxbot, double& ztop, int& ndxtop, double& value) {
+    ANYAVG_WITH(nlvls, hts, parray, zbot, ndxbot, ztop, ndxtop, value,
+                [&](int b, int t) { return ANYAVG_INTERIOR(hts, parray, b, t); });
 }
 
 }  // namespace korvan
