@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "calc/calc1.h"
@@ -214,12 +216,17 @@ struct ProfileSums {
 };
 ProfileSums profile_sums;
 
+unsigned long source_hour = 0;
+
 }  // namespace
+
+unsigned long source_hour_serial() { return source_hour; }
 
 void METINI() {
     for (LayerSums* c : {&profile_sums.ws, &profile_sums.sv, &profile_sums.sw, &profile_sums.tg,
                          &profile_sums.eps})
         c->clear();
+    ++source_hour;
     const MinimaOptions opts = run_minima_options();
     const double hs = HS_CUR;
     // The interval of the working release height: hourly release heights and
@@ -278,14 +285,15 @@ struct PlumeValues {
     double* svraw;
     double* tg;
     double* diss;
+    int slot;  // of the values kept at the plume's height
 };
 
 constexpr PlumeValues STABLE_PLUME{
-    "Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF, &SVRAW, &TGEFF, &DISSEFF};
+    "Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF, &SVRAW, &TGEFF, &DISSEFF, 0};
 constexpr PlumeValues DIRECT_PLUME{"Direct", "direct", "direct convective", "effD",
-                                   &UEFFD, &SVEFFD, &SWEFFD, &SVRAWD, nullptr, &DISSEFFD};
+                                   &UEFFD, &SVEFFD, &SWEFFD, &SVRAWD, nullptr, &DISSEFFD, 1};
 constexpr PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated", "eff3",
-                                       &UEFF3, &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3};
+                                       &UEFF3, &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3, 2};
 
 // The steps below run for every source, receptor and hour: they are inlined so
 // that the shared steps cost what the steps written out in IBLVAL did.
@@ -301,16 +309,33 @@ constexpr PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated",
 }
 
 // The plume's values from the profiles at height z (ZINTERP).
+// The profiles at a plume's height, kept for the source-hour: beyond the
+// final rise the height, and so these values, stay the same at every receptor.
+struct AtHeight {
+    unsigned long serial = ~0UL;
+    std::uint64_t z = 0;  // the height's bits
+    int j = 0;
+    double u = 0.0, sv = 0.0, sw = 0.0, tg = 0.0;
+};
+std::array<AtHeight, 3> at_height;
+
 [[gnu::always_inline]] inline void values_at(const PlumeValues& p, double z,
                                              const MinimaOptions& opts) {
     ZINTERP = z;
-    const int j = grid_interval(ZINTERP);
-    const double u = profile_at(GPWS, j, ZINTERP);
-    const double sv = profile_at(GPSV, j, ZINTERP);
-    const double sw = profile_at(GPSW, j, ZINTERP);
-    if (p.tg != nullptr) *p.tg = profile_at(GPTG, j, ZINTERP);
-    if (PVMRM) *p.diss = profile_at(GPEPS, j, ZINTERP);
-    set_effective(p, u, sv, sw, opts);
+    AtHeight& m = at_height[static_cast<std::size_t>(p.slot)];
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(z);
+    if (m.serial != source_hour || m.z != bits) {
+        m.j = grid_interval(z);
+        m.u = profile_at(GPWS, m.j, z);
+        m.sv = profile_at(GPSV, m.j, z);
+        m.sw = profile_at(GPSW, m.j, z);
+        m.tg = p.tg != nullptr ? profile_at(GPTG, m.j, z) : 0.0;
+        m.serial = source_hour;
+        m.z = bits;
+    }
+    if (p.tg != nullptr) *p.tg = m.tg;
+    if (PVMRM) *p.diss = profile_at(GPEPS, m.j, ZINTERP);
+    set_effective(p, m.u, m.sv, m.sw, opts);
 }
 
 // The plume's values averaged over the layer, each mean taken after the

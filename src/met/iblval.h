@@ -114,6 +114,11 @@ double layer_mean(const Array<double>& p, Layer& layer, LayerSums& sums);
 // source and hour from here on until the next METINI.
 void METINI();
 
+// The number of the current source-hour, new at every METINI: values taken
+// from the profiles and kept while it stays the same are those of the
+// current profiles.
+unsigned long source_hour_serial();
+
 // Replaces EFFECTIVE_MET by the averages over the layer between each plume and
 // the receptor at downwind distance XARG (m).
 void IBLVAL(double XARG);
