@@ -6,10 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs" --target korvan
+# The optimised build (-O3, link-time optimisation), kept apart from the
+# test build in build/.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release -j "$jobs" --target korvan
 nproc_run=${KORVAN_NP:-2}
-work=build/example-run
+work=build-release/example-run
 rm -rf "$work"
 mkdir -p "$work"
 cp examples/basic/korvan.inp examples/basic/met.sfc examples/basic/met.pfl "$work"/

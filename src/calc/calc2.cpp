@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -209,22 +211,48 @@ void HEFF(double XARG) {
     }
 }
 
+namespace {
+
+// The profiles at a plume's height for the reflecting height, kept for the
+// source-hour; one entry for each of the two heights a convective hour takes
+// by turns (HESTB or HEDUP, HEPEN).
+struct ReflectionMet {
+    unsigned long serial = ~0UL;
+    std::uint64_t z = 0;  // the height's bits
+    double u = 0.0, sv = 0.0, sw = 0.0, tg = 0.0, pt = 0.0;
+};
+std::array<ReflectionMet, 2> reflection_met;
+std::size_t reflection_next = 0;
+
+const ReflectionMet& met_at_plume_height(double z) {
+    const unsigned long serial = source_hour_serial();
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(z);
+    for (const ReflectionMet& m : reflection_met)
+        if (m.serial == serial && m.z == bits) return m;
+    ReflectionMet& m = reflection_met[reflection_next];
+    reflection_next = 1 - reflection_next;
+    int j = 0;
+    LOCATE(GLEVHT, 1, NGLEVHT, z, j);
+    m.u = profile_at(GPWS, j, z);
+    m.sv = profile_at(GPSV, j, z);
+    m.sw = profile_at(GPSW, j, z);
+    m.tg = profile_at(GPTG, j, z);
+    m.pt = profile_at(GPPT, j, z);
+    m.serial = serial;
+    m.z = bits;
+    return m;
+}
+
+}  // namespace
+
 void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOUT) {
-    const int j = [&] {
-        int k = 0;
-        LOCATE(GLEVHT, 1, NGLEVHT, HEARG, k);
-        return k;
-    }();
-    const WindTurbulence m =
-        met_minima(profile_at(GPWS, j, HEARG), profile_at(GPSV, j, HEARG),
-                   profile_at(GPSW, j, HEARG), run_minima_options());
-    const double tg = profile_at(GPTG, j, HEARG);
-    const double pt = profile_at(GPPT, j, HEARG);
+    const ReflectionMet& p = met_at_plume_height(HEARG);
+    const WindTurbulence m = met_minima(p.u, p.sv, p.sw, run_minima_options());
+    const double tg = p.tg;
+    const double pt = p.pt;
     const double u = m.u;
     const double sw = m.sw;
-    SZSFC = STABFLG ? (CSQRT2 / CSQRTPI) * FRICVEL * std::pow(1.0 + 0.7 * XARG / MOLEN, -ONETHIRD) *
-                          XARG / u
-                    : 0.0;
+    SZSFC = STABFLG ? sigz_surface_stable(XARG, FRICVEL, MOLEN, u) : 0.0;
     // A gradient at or below 0 (a neutral or unstable layer above a release at
     // or above ZI) has no buoyancy frequency: the floor applies.
     const double n = tg > 0.0 ? std::sqrt(GRAVITY * tg / pt) : 0.0;

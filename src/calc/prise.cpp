@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/last_call.h"
 #include "common/text.h"
 #include "state/model_constants.h"
 #include "met/gridsearch.h"
@@ -103,9 +104,13 @@ bool rise_converged(double DHOLD, double DHNEW) {
 }
 
 double CBLPRD(double X, double FB, double FM, double URISE) {
-    return std::pow(
-        3.0 * FM * X / (0.36 * URISE * URISE) + 3.0 * FB * X * X / (0.72 * URISE * URISE * URISE),
-        ONETHIRD);
+    // The plume's centroid and its rise take it at the same distance in turn.
+    static LastCall<4> last;
+    return last({X, FB, FM, URISE}, [&] {
+        return std::pow(3.0 * FM * X / (0.36 * URISE * URISE) +
+                            3.0 * FB * X * X / (0.72 * URISE * URISE * URISE),
+                        ONETHIRD);
+    });
 }
 
 Penetration PENFCT(double FB, double PTZI, double PTGRADZI, double URISE, double ZI, double HSTIP) {

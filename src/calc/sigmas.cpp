@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/last_call.h"
 #include "met/iblval.h"
 #include "state/current_source.h"
 #include "state/effective_met.h"
@@ -54,7 +55,12 @@ double sigz_elevated_stable(double x, double sw, double u, double tg, double pt,
 }
 
 double sigz_surface_stable(double x, double ustar, double molen, double u) {
-    return (CSQRT2 / CSQRTPI) * ustar * std::pow(1.0 + 0.7 * x / molen, -ONETHIRD) * x / u;
+    // Taken up to three times at one receptor (the sigma-z estimate, the
+    // plume's sigma-z, the reflecting height) with other wind speeds.
+    static LastCall<2> stability;
+    const double f =
+        stability({x, molen}, [&] { return std::pow(1.0 + 0.7 * x / molen, -ONETHIRD); });
+    return (CSQRT2 / CSQRTPI) * ustar * f * x / u;
 }
 
 double sigz_surface_convective(double x, double hcom, double zi, double molen, double ustar,

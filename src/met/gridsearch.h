@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <type_traits>
 
 namespace korvan {
 
@@ -38,7 +40,7 @@ static_assert(GLEVHT(1) == 0.0 && GLEVHT(8) == 20.0 && GLEVHT(29) == 600.0 &&
 // n2 - 1, so a value at or above xx(n2) gets the last interval and callers
 // extrapolate along it. xx is any table indexed from 1.
 template <class Table>
-constexpr void LOCATE(const Table& xx, int n1, int n2, double x, int& j) {
+constexpr void LOCATE_BISECT(const Table& xx, int n1, int n2, double x, int& j) {
     int jl = n1 - 1;
     int ju = n2 + 1;
     while (ju - jl > 1) {
@@ -50,6 +52,63 @@ constexpr void LOCATE(const Table& xx, int n1, int n2, double x, int& j) {
         }
     }
     j = jl < n2 - 1 ? jl : n2 - 1;
+}
+
+namespace gridsearch_detail {
+
+inline constexpr int GLEVHT_METRES = 5000;  // the top grid height, a whole number of metres
+
+// For each whole metre m below the top, the number of grid heights at or below m.
+inline constexpr std::array<unsigned char, GLEVHT_METRES> GLEVHT_AT_METRE = [] {
+    std::array<unsigned char, GLEVHT_METRES> t{};
+    int c = 0;
+    for (int m = 0; m < GLEVHT_METRES; ++m) {
+        while (c < NGLEVHT && GLEVHT(c + 1) <= m) ++c;
+        t[static_cast<std::size_t>(m)] = static_cast<unsigned char>(c);
+    }
+    return t;
+}();
+
+// The search below takes at most one step past the table: no two grid heights
+// lie strictly between two neighbouring whole metres, and the top is one.
+constexpr bool at_most_one_height_between_metres() {
+    if (GLEVHT(1) != 0.0 || GLEVHT(NGLEVHT) != GLEVHT_METRES) return false;
+    for (int k = 2; k <= NGLEVHT; ++k) {
+        if (!(GLEVHT(k - 1) < GLEVHT(k))) return false;
+        const double metre = static_cast<double>(static_cast<int>(GLEVHT(k)));
+        if (GLEVHT(k) != metre && GLEVHT(k - 1) > metre) return false;
+    }
+    return true;
+}
+static_assert(at_most_one_height_between_metres(), "grid heights fit the whole-metre search");
+
+}  // namespace gridsearch_detail
+
+// The number of grid heights at or below x: 0 below the ground and for NaN,
+// NGLEVHT at or above the top. A whole-metre table and at most one step.
+constexpr int glevht_count(double x) {
+    using namespace gridsearch_detail;
+    if (!(x >= 0.0)) return 0;
+    if (x >= GLEVHT_METRES) return NGLEVHT;
+    int c = GLEVHT_AT_METRE[static_cast<std::size_t>(static_cast<int>(x))];
+    // c < NGLEVHT here: the top height lies above every metre below it.
+    if (x >= GLEVHT(c + 1)) ++c;
+    return c;
+}
+
+// LOCATE of any ascending table read from index 1 (see LOCATE_BISECT). On the
+// grid heights searched from the first level it takes the whole-metre search,
+// which gives the bisection's interval for every x, NaN included.
+template <class Table>
+constexpr void LOCATE(const Table& xx, int n1, int n2, double x, int& j) {
+    if constexpr (std::is_same_v<Table, FixedTable<NGLEVHT>>) {
+        if (&xx == &GLEVHT && n1 == 1 && n2 >= 1 && n2 <= NGLEVHT) {
+            const int c = glevht_count(x);
+            j = c < n2 - 1 ? c : n2 - 1;
+            return;
+        }
+    }
+    LOCATE_BISECT(xx, n1, n2, x, j);
 }
 
 // Linear interpolation through (x1, y1) and (x2, y2) at x; outside [x1, x2] it
@@ -65,9 +124,23 @@ constexpr void GINTRP(double x1, double y1, double x2, double y2, double x, doub
 // nlvls - 1). A bottom below 0.5 m becomes 0.5 m (ndxbot 2) and a top below
 // 0.51 m becomes 0.51 m (ndxtop 2); both floors are written back. Below the
 // first level and above the last the profile is held at its end value.
+//
+// The sum over the whole intervals between ndxbot and ndxtop comes from
+// interior(ndxbot, ndxtop): ANYAVG gives it the loop below
+// (ANYAVG_INTERIOR); a caller that keeps these sums passes the same doubles.
 template <class Heights, class Profile>
-constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
-                      int& ndxbot, double& ztop, int& ndxtop, double& value) {
+constexpr double ANYAVG_INTERIOR(const Heights& hts, const Profile& parray, int ndxbot,
+                                 int ndxtop) {
+    double sum = 0.0;
+    for (int i = ndxbot + 1; i <= ndxtop; ++i)
+        sum += (hts(i) - hts(i - 1)) * 0.5 * (parray(i) + parray(i - 1));
+    return sum;
+}
+
+template <class Heights, class Profile, class Interior>
+constexpr void ANYAVG_WITH(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
+                           int& ndxbot, double& ztop, int& ndxtop, double& value,
+                           Interior&& interior) {
     if (zbot < 0.5) {
         zbot = 0.5;
         ndxbot = 2;
@@ -82,9 +155,7 @@ constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, doub
                0.5 * (zbot + ztop), value);
         return;
     }
-    double sum = 0.0;
-    for (int i = ndxbot + 1; i <= ndxtop; ++i)
-        sum += (hts(i) - hts(i - 1)) * 0.5 * (parray(i) + parray(i - 1));
+    double sum = interior(ndxbot, ndxtop);
     if (ndxbot < 2) {
         sum += (hts(1) - zbot) * parray(1);
     } else {
@@ -100,6 +171,13 @@ constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, doub
         sum += (ztop - hts(nlvls)) * parray(nlvls);
     }
     value = sum / (ztop - zbot);
+}
+
+template <class Heights, class Profile>
+constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
+                      int& ndxbot, double& ztop, int& ndxtop, double& value) {
+    ANYAVG_WITH(nlvls, hts, parray, zbot, ndxbot, ztop, ndxtop, value,
+                [&](int b, int t) { return ANYAVG_INTERIOR(hts, parray, b, t); });
 }
 
 }  // namespace korvan

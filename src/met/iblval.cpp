@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "calc/calc1.h"
@@ -170,56 +172,6 @@ Layer direct_layer(double h, double s, double r, double zi) {
     return {h, std::min(std::min(h + LAYER_SIGMAS * s, r), zi)};
 }
 
-// ANYAVG of several profiles over the same layer, in one pass over the
-// levels: each value comes from the same operations in the same order as
-// ANYAVG gives it for that profile alone.
-template <class Heights, class Profile, std::size_t N>
-void ANYAVG_N(int nlvls, const Heights& hts, const std::array<const Profile*, N>& parrays,
-              double& zbot, int& ndxbot, double& ztop, int& ndxtop, std::array<double, N>& values) {
-    if (zbot < 0.5) {
-        zbot = 0.5;
-        ndxbot = 2;
-    }
-    if (ztop < 0.51) {
-        ztop = 0.51;
-        ndxtop = 2;
-    }
-    if (ndxtop < ndxbot) {
-        for (std::size_t k = 0; k < N; ++k) {
-            const Profile& p = *parrays[k];
-            GINTRP(hts(ndxbot - 1), p(ndxbot - 1), hts(ndxbot), p(ndxbot), 0.5 * (zbot + ztop),
-                   values[k]);
-        }
-        return;
-    }
-    std::array<double, N> sum{};
-    for (int i = ndxbot + 1; i <= ndxtop; ++i) {
-        const double dz = hts(i) - hts(i - 1);
-        for (std::size_t k = 0; k < N; ++k) {
-            const Profile& p = *parrays[k];
-            sum[k] += dz * 0.5 * (p(i) + p(i - 1));
-        }
-    }
-    for (std::size_t k = 0; k < N; ++k) {
-        const Profile& p = *parrays[k];
-        if (ndxbot < 2) {
-            sum[k] += (hts(1) - zbot) * p(1);
-        } else {
-            double pb = 0.0;
-            GINTRP(hts(ndxbot - 1), p(ndxbot - 1), hts(ndxbot), p(ndxbot), zbot, pb);
-            sum[k] += (hts(ndxbot) - zbot) * 0.5 * (pb + p(ndxbot));
-        }
-        if (ndxtop < nlvls) {
-            double pt = 0.0;
-            GINTRP(hts(ndxtop), p(ndxtop), hts(ndxtop + 1), p(ndxtop + 1), ztop, pt);
-            sum[k] += (ztop - hts(ndxtop)) * 0.5 * (pt + p(ndxtop));
-        } else {
-            sum[k] += (ztop - hts(nlvls)) * p(nlvls);
-        }
-        values[k] = sum[k] / (ztop - zbot);
-    }
-}
-
 double layer_mean(const Array<double>& p, Layer& layer) {
     int ndxbot = std::min(grid_interval(layer.zbot) + 1, NGLEVHT);
     int ndxtop = std::min(grid_interval(layer.ztop), NGLEVHT - 1);
@@ -228,19 +180,53 @@ double layer_mean(const Array<double>& p, Layer& layer) {
     return value;
 }
 
-// The layer means of several profiles, each as layer_mean gives it when the
-// profiles are averaged one after the other over the same layer (so after any
-// floor that an earlier mean wrote to the layer's ends), in one pass.
-template <std::size_t N>
-std::array<double, N> layer_means(const std::array<const Array<double>*, N>& p, Layer& layer) {
-    int ndxbot = std::min(grid_interval(layer.zbot) + 1, NGLEVHT);
-    int ndxtop = std::min(grid_interval(layer.ztop), NGLEVHT - 1);
-    std::array<double, N> values{};
-    ANYAVG_N(NGLEVHT, GLEVHT, p, layer.zbot, ndxbot, layer.ztop, ndxtop, values);
-    return values;
+namespace {
+
+// The levels of a layer as the layer means take them.
+struct LayerLevels {
+    int bot;  // first level above the bottom
+    int top;  // last level at or below the top
+};
+
+LayerLevels layer_levels(const Layer& layer) {
+    return {std::min(grid_interval(layer.zbot) + 1, NGLEVHT),
+            std::min(grid_interval(layer.ztop), NGLEVHT - 1)};
 }
 
+[[gnu::always_inline]] inline double cached_mean(const Array<double>& p, Layer& layer,
+                                                 LayerLevels n, LayerSums& sums) {
+    double value = 0.0;
+    ANYAVG_WITH(NGLEVHT, GLEVHT, p, layer.zbot, n.bot, layer.ztop, n.top, value,
+                [&](int b, int t) { return sums.interior(p, b, t); });
+    return value;
+}
+
+}  // namespace
+
+double layer_mean(const Array<double>& p, Layer& layer, LayerSums& sums) {
+    return cached_mean(p, layer, layer_levels(layer), sums);
+}
+
+namespace {
+
+// The layer sums of the profiles IBLVAL averages, for the current source and
+// hour (cleared by METINI).
+struct ProfileSums {
+    LayerSums ws, sv, sw, tg, eps;
+};
+ProfileSums profile_sums;
+
+unsigned long source_hour = 0;
+
+}  // namespace
+
+unsigned long source_hour_serial() { return source_hour; }
+
 void METINI() {
+    for (LayerSums* c : {&profile_sums.ws, &profile_sums.sv, &profile_sums.sw, &profile_sums.tg,
+                         &profile_sums.eps})
+        c->clear();
+    ++source_hour;
     const MinimaOptions opts = run_minima_options();
     const double hs = HS_CUR;
     // The interval of the working release height: hourly release heights and
@@ -299,14 +285,15 @@ struct PlumeValues {
     double* svraw;
     double* tg;
     double* diss;
+    int slot;  // of the values kept at the plume's height
 };
 
 constexpr PlumeValues STABLE_PLUME{
-    "Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF, &SVRAW, &TGEFF, &DISSEFF};
+    "Stable", "stable", "stable", "eff", &UEFF, &SVEFF, &SWEFF, &SVRAW, &TGEFF, &DISSEFF, 0};
 constexpr PlumeValues DIRECT_PLUME{"Direct", "direct", "direct convective", "effD",
-                                   &UEFFD, &SVEFFD, &SWEFFD, &SVRAWD, nullptr, &DISSEFFD};
+                                   &UEFFD, &SVEFFD, &SWEFFD, &SVRAWD, nullptr, &DISSEFFD, 1};
 constexpr PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated", "eff3",
-                                       &UEFF3, &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3};
+                                       &UEFF3, &SVEFF3, &SWEFF3, &SVRAW3, &TGEFFPEN, &DISSEFF3, 2};
 
 // The steps below run for every source, receptor and hour: they are inlined so
 // that the shared steps cost what the steps written out in IBLVAL did.
@@ -322,36 +309,48 @@ constexpr PlumeValues PENETRATED_PLUME{"Penetrated", "penetrated", "penetrated",
 }
 
 // The plume's values from the profiles at height z (ZINTERP).
+// The profiles at a plume's height, kept for the source-hour: beyond the
+// final rise the height, and so these values, stay the same at every receptor.
+struct AtHeight {
+    unsigned long serial = ~0UL;
+    std::uint64_t z = 0;  // the height's bits
+    int j = 0;
+    double u = 0.0, sv = 0.0, sw = 0.0, tg = 0.0;
+};
+std::array<AtHeight, 3> at_height;
+
 [[gnu::always_inline]] inline void values_at(const PlumeValues& p, double z,
                                              const MinimaOptions& opts) {
     ZINTERP = z;
-    const int j = grid_interval(ZINTERP);
-    const double u = profile_at(GPWS, j, ZINTERP);
-    const double sv = profile_at(GPSV, j, ZINTERP);
-    const double sw = profile_at(GPSW, j, ZINTERP);
-    if (p.tg != nullptr) *p.tg = profile_at(GPTG, j, ZINTERP);
-    if (PVMRM) *p.diss = profile_at(GPEPS, j, ZINTERP);
-    set_effective(p, u, sv, sw, opts);
+    AtHeight& m = at_height[static_cast<std::size_t>(p.slot)];
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(z);
+    if (m.serial != source_hour || m.z != bits) {
+        m.j = grid_interval(z);
+        m.u = profile_at(GPWS, m.j, z);
+        m.sv = profile_at(GPSV, m.j, z);
+        m.sw = profile_at(GPSW, m.j, z);
+        m.tg = p.tg != nullptr ? profile_at(GPTG, m.j, z) : 0.0;
+        m.serial = source_hour;
+        m.z = bits;
+    }
+    if (p.tg != nullptr) *p.tg = m.tg;
+    if (PVMRM) *p.diss = profile_at(GPEPS, m.j, ZINTERP);
+    set_effective(p, m.u, m.sv, m.sw, opts);
 }
 
 // The plume's values averaged over the layer, each mean taken after the
 // floors the earlier ones wrote to the layer's ends.
 [[gnu::always_inline]] inline void values_over(const PlumeValues& p, Layer& l,
                                                const MinimaOptions& opts) {
-    const double u = layer_mean(GPWS, l);
-    double sv = 0.0;
-    double sw = 0.0;
-    if (p.tg != nullptr) {
-        const auto [msv, msw, mtg] = layer_means<3>({&GPSV, &GPSW, &GPTG}, l);
-        sv = msv;
-        sw = msw;
-        *p.tg = mtg;
-    } else {
-        const std::array<double, 2> m = layer_means<2>({&GPSV, &GPSW}, l);
-        sv = m[0];
-        sw = m[1];
-    }
-    if (PVMRM) *p.diss = layer_mean(GPEPS, l);
+    // The wind speed's mean writes the floors to the layer's ends; the other
+    // means are taken over the floored layer, on its levels found anew.
+    ProfileSums& c = profile_sums;
+    const double u = layer_mean(GPWS, l, c.ws);
+    const LayerLevels n = layer_levels(l);
+    const double sv = cached_mean(GPSV, l, n, c.sv);
+    const double sw = cached_mean(GPSW, l, n, c.sw);
+    if (p.tg != nullptr) *p.tg = cached_mean(GPTG, l, n, c.tg);
+    if (PVMRM) *p.diss = cached_mean(GPEPS, l, n, c.eps);
     set_effective(p, u, sv, sw, opts);
 }
 

@@ -3,7 +3,10 @@
 // the pure functions they are built from.
 #pragma once
 
+#include <array>
+
 #include "common/array1.h"
+#include "met/gridsearch.h"
 
 namespace korvan {
 
@@ -71,9 +74,50 @@ Layer direct_layer(double h, double s, double r, double zi);
 // (bottom 0.5 m, top 0.51 m) are written back into the layer.
 double layer_mean(const Array<double>& p, Layer& layer);
 
+// The sums over whole grid intervals of the layer means of one profile, kept
+// while the profile stays as it is: row b holds the running sums that the
+// layer-mean loop forms from level b upward, each formed once by the same
+// additions in the same order, so every value is the loop's own double.
+class LayerSums {
+  public:
+    // Forgets every sum; to be called whenever the profile changes.
+    void clear() { filled_.fill(0); }
+    // The sum over the intervals from level b to level t (1 <= b <= t <= NGLEVHT)
+    // of profile p, the one summed since the last clear.
+    double interior(const Array<double>& p, int b, int t) {
+        auto& row = sum_[static_cast<std::size_t>(b)];
+        int& f = filled_[static_cast<std::size_t>(b)];
+        if (f == 0) {
+            row[static_cast<std::size_t>(b)] = 0.0;
+            f = b;
+        }
+        for (; f < t; ++f) {
+            const int i = f + 1;
+            row[static_cast<std::size_t>(i)] =
+                row[static_cast<std::size_t>(f)] +
+                (GLEVHT(i) - GLEVHT(i - 1)) * 0.5 * (p(i) + p(i - 1));
+        }
+        return row[static_cast<std::size_t>(t)];
+    }
+
+  private:
+    std::array<int, NGLEVHT + 1> filled_{};  // last level summed in row b; 0 for none
+    std::array<std::array<double, NGLEVHT + 1>, NGLEVHT + 1> sum_{};
+};
+// layer_mean with the whole-interval sums taken from (and added to) sums,
+// which hold sums of p alone: the same double as layer_mean(p, layer).
+double layer_mean(const Array<double>& p, Layer& layer, LayerSums& sums);
+
 // Fills STACK_MET for source ISRC and the hour, seeds EFFECTIVE_MET, sets the
 // flow sector IFV and replaces TA by the temperature at the release height.
+// It also forgets the layer sums IBLVAL keeps: the profiles are those of the
+// source and hour from here on until the next METINI.
 void METINI();
+
+// The number of the current source-hour, new at every METINI: values taken
+// from the profiles and kept while it stays the same are those of the
+// current profiles.
+unsigned long source_hour_serial();
 
 // Replaces EFFECTIVE_MET by the averages over the layer between each plume and
 // the receptor at downwind distance XARG (m).

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "common/array1.h"
 
@@ -46,6 +50,56 @@ TEST(GridSearch, LocateAgreesWithAScanAtAndBetweenEveryLevel) {
             EXPECT_EQ(locate(x), scan) << x;
         }
     }
+}
+
+// The whole-metre search on the grid heights gives the bisection's interval
+// for every upper index: at, just below and just above every level, between
+// levels, below the ground, at and above the top, NaN and infinities, and a
+// large table of heights drawn over the whole range.
+TEST(GridSearch, LocateOnTheGridEqualsTheBisection) {
+    std::vector<double> xs = {-0.0,
+                              -1e-300,
+                              -1.0,
+                              -1e30,
+                              5000.0,
+                              5000.5,
+                              1e30,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::denorm_min()};
+    for (int k = 1; k <= NGLEVHT; ++k) {
+        const double z = GLEVHT(k);
+        for (double x : {z, std::nextafter(z, -1e9), std::nextafter(z, 1e9), z + 0.25, z - 0.25,
+                         z + 0.5, z - 0.5, std::floor(z) + 1.0 - 1e-9})
+            xs.push_back(x);
+    }
+    std::mt19937_64 gen(38);
+    std::uniform_real_distribution<double> wide(-20.0, 5100.0);
+    std::uniform_real_distribution<double> low(-1.0, 30.0);
+    for (int i = 0; i < 20000; ++i) xs.push_back(wide(gen));
+    for (int i = 0; i < 5000; ++i) xs.push_back(low(gen));
+    for (int n2 = 1; n2 <= NGLEVHT; ++n2) {
+        for (double x : xs) {
+            int fast = -99;
+            int bisect = -99;
+            LOCATE(GLEVHT, 1, n2, x, fast);
+            LOCATE_BISECT(GLEVHT, 1, n2, x, bisect);
+            ASSERT_EQ(fast, bisect) << "x = " << x << " over 1.." << n2;
+        }
+    }
+    // Many more heights over the whole grid for the two upper indices in use.
+    for (int i = 0; i < 2000000; ++i) {
+        const double x = wide(gen);
+        for (int n2 : {29, NGLEVHT}) {
+            int fast = -99;
+            int bisect = -99;
+            LOCATE(GLEVHT, 1, n2, x, fast);
+            LOCATE_BISECT(GLEVHT, 1, n2, x, bisect);
+            ASSERT_EQ(fast, bisect) << "x = " << x << " over 1.." << n2;
+        }
+    }
+    static_assert(glevht_count(0.49) == 1 && glevht_count(0.5) == 2 && glevht_count(5000.0) == 87);
 }
 
 TEST(GridSearch, LocateSearchesOnlyTheGivenIndices) {

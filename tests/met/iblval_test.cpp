@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include "common/units.h"
 #include "main/message_fixture.h"
@@ -249,6 +254,99 @@ TEST_F(StackMetTest, LayerMeanFloorsTheSurfaceLayer) {
     Layer high{4000.0, 6000.0};
     GPSV.fill(0.3);
     EXPECT_DOUBLE_EQ(layer_mean(GPSV, high), 0.3);
+}
+
+// Profiles whose values carry all their bits, so that a sum formed in another
+// order or over other levels shows in the last bits.
+void fill_rough(std::mt19937_64& gen) {
+    std::uniform_real_distribution<double> d(0.1, 10.0);
+    for (Array<double>* p : {&GPWS, &GPWD, &GPSV, &GPSW, &GPTG, &GPPT, &GPEPS})
+        for (int k = 1; k <= NGLEVHT; ++k) (*p)(k) = d(gen);
+}
+
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The kept whole-interval sums give the plain layer mean's doubles (and the
+// same floored layer ends) over a table of layers, for one profile and then,
+// after a clear, for another.
+TEST(LayerSums, KeptSumsGiveThePlainMeansBitForBit) {
+    std::mt19937_64 gen(38);
+    std::uniform_real_distribution<double> z(-5.0, 5200.0);
+    std::uniform_real_distribution<double> low(-1.0, 25.0);
+    std::vector<Layer> layers;
+    for (int k = 1; k <= NGLEVHT; ++k)
+        for (int m = k; m <= NGLEVHT; m += 7) layers.push_back({GLEVHT(k), GLEVHT(m)});
+    for (int i = 0; i < 4000; ++i) {
+        const double a = i % 4 == 0 ? low(gen) : z(gen);
+        const double b = i % 4 == 0 ? low(gen) : z(gen);
+        layers.push_back({std::min(a, b), std::max(a, b)});
+    }
+    layers.push_back({0.0, 0.3});
+    layers.push_back({0.2, 5000.0});
+    layers.push_back({300.0, 100.0});
+    LayerSums sums;
+    for (int profile = 0; profile < 3; ++profile) {
+        fill_rough(gen);
+        sums.clear();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Layer& l0 : layers) {
+                Layer plain = l0;
+                Layer kept = l0;
+                const double a = layer_mean(GPSV, plain);
+                const double b = layer_mean(GPSV, kept, sums);
+                ASSERT_TRUE(same_bits(a, b))
+                    << "profile " << profile << " layer " << l0.zbot << " to " << l0.ztop << ": "
+                    << a << " and " << b;
+                ASSERT_TRUE(same_bits(plain.zbot, kept.zbot) && same_bits(plain.ztop, kept.ztop));
+            }
+        }
+    }
+}
+
+// IBLVAL's layer means of a source-hour after another source-hour with other
+// profiles equal those of the same source-hour run first.
+TEST_F(StackMetTest, LayerMeansOfOneSourceHourOutliveNoProfileChange) {
+    auto run = [&](unsigned seed, bool stable) {
+        std::mt19937_64 g(seed);
+        fill_rough(g);
+        STABFLG = stable;
+        CONVFLG = !stable;
+        ZI = 700.0;
+        HS_CUR = 40.0;
+        METINI();
+        FRICVEL = 0.3;
+        MOLEN = stable ? 80.0 : -60.0;
+        CONVVEL = 1.2;
+        BUP = 0.8;
+        BDN = 0.4;
+        ZIMCH = 400.0;
+        PENFRAC = 0.4;
+        RISESTB = 60.0;
+        std::vector<double> out;
+        for (double x : {100.0, 300.0, 700.0, 1500.0, 4000.0, 12000.0}) {
+            for (double r : {0.0, 1.5, 30.0}) {
+                HESTB = 100.0;
+                HCOM = 100.0;
+                HEPEN = 900.0;
+                ZRECBASE = r;
+                IBLVAL(x);
+                for (double v : {UEFF, SVEFF, SWEFF, TGEFF, UEFFD, SVEFFD, SWEFFD, UEFF3, SVEFF3,
+                                 SWEFF3, TGEFFPEN})
+                    out.push_back(v);
+            }
+        }
+        return out;
+    };
+    for (bool stable : {true, false}) {
+        const std::vector<double> alone = run(2, stable);
+        run(1, stable);
+        const std::vector<double> after = run(2, stable);
+        ASSERT_EQ(alone.size(), after.size());
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            EXPECT_TRUE(same_bits(alone[i], after[i])) << (stable ? "stable " : "convective ") << i;
+    }
 }
 
 TEST_F(StackMetTest, StablePlumeAveragedOverItsLayer) {
