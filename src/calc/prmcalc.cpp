@@ -502,8 +502,8 @@ bool PRM_BLEND() {
         if (DBGMODEL) {
             FileUnit& u = report();
             char line[96];
-            std::snprintf(line, sizeof line, " YYMMDDHH:   %08d ISRC: %d IREC: %d", KURDAT, ISRC,
-                          IREC);
+            std::snprintf(line, sizeof line, " YYMMDDHH:   %08d ISRC:  %d IREC:  %d", KURDAT,
+                          ISRC, IREC);
             u.write(line);
             free_values(" GAMFACT = ", {GAMFACT});
             free_values(" KORVAL  = ", {KORVAL(t)});
