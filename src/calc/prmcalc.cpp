@@ -164,6 +164,23 @@ void WAKE_DBG(const prime::Trajectory& t, bool nobid, double hs) {
 // The rise summary and the trajectory table of the numerical rise (model debugging).
 void debug_rise(const prime::RiseResult& r, const prime::Trajectory& t, double hs, double ts) {
     FileUnit& u = report();
+    const prime::WakeData& w = dw().wake;
+    if (r.DSFIRST < r.DS0) {
+        u.write(" NUMRISE - initial step reset");
+        free_values("znf,ds0,ds  :", {r.ZNF, r.DS0, r.DSFIRST});
+    }
+    // The capture estimate runs for a plume that meets the wake before the
+    // end of the downwind cavity.
+    if (r.INWAKE && r.XI < w.LB + w.LR) {
+        u.write(" ");
+        u.write(" WAKE_FQC:");
+        free_values("xbi,xbstart,xbend  = ", {r.XI, r.XBSTART, r.XBEND});
+        free_values("xstep,nstep,fractz0= ",
+                    {r.FQCSTEP, static_cast<double>(r.FQCNSTEP), r.FRACTZ0});
+        free_values("xb85,xmax          = ", {r.XB85, r.FQCXMAX});
+        free_values("fqcav,fzmax        = ", {w.FQCAV, r.FZMAX});
+        u.write(" ");
+    }
     u.write(" ");
     free_values("      Initial Plume Temperature = ", {ts});
     free_values("             Buoyancy flux (FB) = ", {r.FB});
