@@ -352,8 +352,10 @@ void PCALC() {
             }
         }
 
-        if (!PRM_BLEND()) break;
+        // The NO2 step keeps the values of the plume evaluation, before the
+        // downwash path changes the working plume.
         keep_pvmrm_values(stable_plume);
+        if (!PRM_BLEND()) break;
         HANDOFF();
         if (RUNERR) break;
         // A value kept for the NO2 step reaches the arcs there.

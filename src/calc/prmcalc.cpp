@@ -28,10 +28,10 @@
 #include "state/mpivars.h"
 #include "state/output_types.h"
 #include "state/plume_state.h"
-#include "state/receptor_arrays.h"
-#include "state/runstream_state.h"
 #include "state/point_plume.h"
+#include "state/receptor_arrays.h"
 #include "state/run_flags.h"
+#include "state/runstream_state.h"
 #include "state/source_arrays.h"
 #include "state/stack_met.h"
 #include "state/surface_hour.h"
@@ -51,7 +51,7 @@ struct Downwash {
     prime::WakeData wake;
     prime::Trajectory traj;
     prime::RiseWork work;
-    bool inwake = false;    // kept from the first rise call of the source-hour
+    bool inwake = false;      // kept from the first rise call of the source-hour
     double release_hs = 0.0;  // release height and radius given to the rise
     double release_rs = 0.0;
     bool capped = false;
@@ -63,7 +63,9 @@ Downwash& dw() {
     return d;
 }
 
-FileUnit& report() { return unit(UNIT_OUT); }
+FileUnit& report() {
+    return unit(UNIT_OUT);
+}
 
 // A free-format report line: the text, then each value.
 std::string free_text(std::string_view text, std::initializer_list<double> values) {
@@ -86,12 +88,16 @@ void free_metres(std::string_view text, double v) {
 }
 
 prime::WakeMet wake_met() {
-    return {STABFLG, UEFF,    SVEFF,   SWEFF,    TGEFF, ZI,
-            ZIMCH,   FRICVEL, MOLEN,   URBLAYON, &GPPT};
+    return {STABFLG, UEFF, SVEFF, SWEFF, TGEFF, ZI, ZIMCH, FRICVEL, MOLEN, URBLAYON, &GPPT};
 }
 
 prime::Ambient ambient() {
-    return {&GPWS, &GPSV, &GPTG, &GPPT, &GPRHO, BASELEV,
+    return {&GPWS,
+            &GPSV,
+            &GPTG,
+            &GPPT,
+            &GPRHO,
+            BASELEV,
             prise::WindOptions{SVMIN, WSMIN, VECTORWS, LOWWIND1, LOWWIND2}};
 }
 
@@ -107,8 +113,9 @@ void WAKE_DBG(const prime::Trajectory& t, bool nobid, double hs) {
     fmt_write(u, "(11X,'(all lengths in meters)')");
     u.write(" ------------------------------------------------");
     u.write(" ");
-    u.write("     XB      X      Z   Hwake   Hcav    Sz     Sy   Ufac  dUfac  R->Sz   dRdx  Pos  "
-            "Szcav  Sycav");
+    u.write(
+        "     XB      X      Z   Hwake   Hcav    Sz     Sy   Ufac  dUfac  R->Sz   dRdx  Pos  "
+        "Szcav  Sycav");
     u.write(" ");
     constexpr const char* ROW = "(1X,7F7.1,2F7.3,F7.1,F7.3,I4,2F7.1)";
     struct Heights {
@@ -126,7 +133,7 @@ void WAKE_DBG(const prime::Trajectory& t, bool nobid, double hs) {
         const prime::WakeSigmas s = prime::WAKE_XSIG(w, m, x, hs, 0.0, nobid);
         const int ipos = prime::POSITION(w, xb, -w.YADJ, 0.0);
         const prime::WakeFactor f = ipos < prime::POS_OUTSIDE ? prime::WAKE_U(w, xb, -w.YADJ, 0.0)
-                                                               : prime::WakeFactor{1.0, 0.0};
+                                                              : prime::WakeFactor{1.0, 0.0};
         const Heights h = heights(xb);
         fmt_write(u, ROW, xb, x, 0.0, h.HWAKE, h.ZCAV, s.SZ, s.SY, f.UFAC, f.DUFAC, 0.0, 0.0, ipos,
                   s.SZC, s.SYC);
@@ -217,11 +224,11 @@ void numerical_rise(bool& INWAKE) {
     d.release_rs = 0.5 * DS_CUR;
     d.capped = text_eq(type, "POINTCAP");
     d.horiz = text_eq(type, "POINTHOR");
-    const prime::StackRelease s{d.release_hs, d.release_rs, TS_CUR, VS_CUR,
+    const prime::StackRelease s{d.release_hs, d.release_rs, TS_CUR,     VS_CUR,
                                 d.capped,     d.horiz,      CAPFACT_CUR};
     d.traj.NTR = prime::MXWTAB;
-    const prime::RiseResult r = prime::NUMRISE(d.wake, ambient(), wake_met(), s, d.traj, d.work,
-                                               prm_rise_constants());
+    const prime::RiseResult r =
+        prime::NUMRISE(d.wake, ambient(), wake_met(), s, d.traj, d.work, prm_rise_constants());
     if (r.IERR == 1) {
         if (ISROOT) {
             FileUnit& u = report();
@@ -342,8 +349,12 @@ prime::RiseConstants& prm_rise_constants() {
     return c;
 }
 
-const prime::WakeData& prm_wake() { return dw().wake; }
-const prime::Trajectory& prm_trajectory() { return dw().traj; }
+const prime::WakeData& prm_wake() {
+    return dw().wake;
+}
+const prime::Trajectory& prm_trajectory() {
+    return dw().traj;
+}
 
 void PRM_WAKE_SETUP() {
     const double ubldg = grid_value(GPWS, BH);
@@ -424,8 +435,8 @@ void PRMDELH(double X, bool& INWAKE) {
 void PRMCALC(double XBW, double YBW) {
     Downwash& d = dw();
     const int ipos = prime::POSITION(d.wake, XBW, YBW, RECZFLAG);
-    if ((ipos == prime::POS_OUTSIDE && XDIST <= 0.0) || (ipos != prime::POS_CAVITY && DISTR < 0.99) ||
-        DISTR > DISTLIMIT || !BLDGWAKE) {
+    if ((ipos == prime::POS_OUTSIDE && XDIST <= 0.0) ||
+        (ipos != prime::POS_CAVITY && DISTR < 0.99) || DISTR > DISTLIMIT || !BLDGWAKE) {
         set_korval();
         return;
     }
@@ -519,8 +530,8 @@ bool PRM_BLEND() {
         if (DBGMODEL) {
             FileUnit& u = report();
             char line[96];
-            std::snprintf(line, sizeof line, " YYMMDDHH:   %08d ISRC:  %d IREC:  %d", KURDAT,
-                          ISRC, IREC);
+            std::snprintf(line, sizeof line, " YYMMDDHH:   %08d ISRC:  %d IREC:  %d", KURDAT, ISRC,
+                          IREC);
             u.write(line);
             free_values(" GAMFACT = ", {GAMFACT});
             free_values(" KORVAL  = ", {KORVAL(t)});
