@@ -9,6 +9,7 @@
 #include "calc/calc2.h"
 #include "calc/calc2_pdf.h"
 #include "calc/prise.h"
+#include "calc/prmcalc.h"
 #include "calc/sigmas.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
@@ -300,8 +301,15 @@ void PCALC() {
     if (PARTWETDEP || GASWETDEP) scavenging_layer(stable_plume);
 
     plume_direction();
-    // The building wake set-up belongs to the downwash model, which is not
-    // built: a source in a building's wake gets the plume value alone.
+    if (BLDGWAKE) {
+        PRM_WAKE_SETUP();
+        // The downwash rise of the source-hour, on every process whatever its
+        // receptors, so that a failure stops all of them at this source.
+        if (STABFLG || ZI >= HS_CUR) {
+            PRM_SOURCE_RISE();
+            if (RUNERR) return;
+        }
+    }
     if (DBGMODEL) debug_source();
 
     // The receptors of this process; messages reported inside the loop are
@@ -344,13 +352,10 @@ void PCALC() {
             }
         }
 
-        // The downwash value is not computed yet: the plume value stands.
-        GAMFACT = 0.0;
-        for (int t = 1; t <= ntyp; ++t) {
-            HRVAL(t) = KORVAL(t);
-            PRMVAL(t) = 0.0;
-        }
+        // The NO2 step keeps the values of the plume evaluation, before the
+        // downwash path changes the working plume.
         keep_pvmrm_values(stable_plume);
+        if (!PRM_BLEND()) break;
         HANDOFF();
         if (RUNERR) break;
         // A value kept for the NO2 step reaches the arcs there.

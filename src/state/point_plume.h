@@ -22,6 +22,7 @@ inline double XWELLMIX = 0.0;    // distance where the mixed layer is well mixed
 inline double ZWELLMIX = 0.0;    // centroid height of the well-mixed plume, 0.5 ZI (m)
 inline double RISEBLND = 0.0;    // direct rise at XBLEND (m)
 inline bool NUMRISEDUE = false;  // the next downwash rise recomputes its trajectory
+inline double DHPRIME = 0.0;     // final rise of the downwash trajectory (m)
 inline double VDEPGAS = 0.0;     // gas dry deposition velocity (m/s)
 inline double GSCVRT = 0.0;      // gas wet scavenging rate (1/s)
 inline double ZSUBP = 0.0;       // depth of the wet scavenging layer (m)
@@ -55,8 +56,9 @@ inline double DECAYF = 1.0;   // decay factor
 
 // Restored by reset_model_state().
 KORVAN_STATE(point_plume, FB, FM, HSTIP, DHFINAL, XFINAL, BUOYRATIO, EQRATIO, XBLEND, XWELLMIX,
-             ZWELLMIX, RISEBLND, NUMRISEDUE, VDEPGAS, GSCVRT, ZSUBP, GAMFACT, XEVAL, RISEIND, HEDUP,
-             HEDDN, HEIUP, HEIDN, ZREFSTB, ZREFPEN, ZSETTLE, HESETL, HEPSETL, FYPLUME, FYDIR, FYIND,
-             FYPEN, FZDIR, FZIND, FZPEN, CWRAP, CLIFT, HCRIT, PHEE, FOPT, DECAYF);
+             ZWELLMIX, RISEBLND, NUMRISEDUE, DHPRIME, VDEPGAS, GSCVRT, ZSUBP, GAMFACT, XEVAL,
+             RISEIND, HEDUP, HEDDN, HEIUP, HEIDN, ZREFSTB, ZREFPEN, ZSETTLE, HESETL, HEPSETL,
+             FYPLUME, FYDIR, FYIND, FYPEN, FZDIR, FZIND, FZPEN, CWRAP, CLIFT, HCRIT, PHEE, FOPT,
+             DECAYF);
 
 }  // namespace korvan

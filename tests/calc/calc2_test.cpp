@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "calc/calc1.h"
+#include "calc/prmcalc.h"
+#include "calc/wake_tables.h"
 #include "input/soset_fixture.h"
 #include "state/array_limits.h"
 #include "state/background_o3.h"
@@ -30,7 +32,9 @@
 #include "state/plume_state.h"
 #include "state/point_plume.h"
 #include "state/receptor_arrays.h"
+#include "state/run_flags.h"
 #include "state/source_arrays.h"
+#include "state/stack_met.h"
 #include "state/surface_hour.h"
 #include "state/unit_table.h"
 #include "state/urban_areas.h"
@@ -46,6 +50,21 @@ class PointPlumeTest : public testing::SoTest {
     void set_limits() override {
         NREC = 4;
         NURB = 1;
+        NSEC = 36;
+    }
+    // A building of height bh, 40 m wide and long, 20 m upwind of the
+    // stack's centre line, in every sector but `empty`; a buoyant stack.
+    void building(double bh, int empty = 0) {
+        GPRHO.fill(1.2);
+        TS(1) = 400.0;
+        VS(1) = 5.0;
+        DS(1) = 2.0;
+        for (int k = 1; k <= 36; ++k) {
+            BUILDHGT(k, 1) = k == empty ? 0.0 : bh;
+            BUILDWID(k, 1) = BUILDLEN(k, 1) = 40.0;
+            XBADJ(k, 1) = -20.0;
+            YBADJ(k, 1) = 0.0;
+        }
     }
     void SetUp() override {
         testing::SoTest::SetUp();
@@ -412,6 +431,95 @@ TEST_F(PointPlumeTest, NoEmissionNoValue) {
     CHI.fill(-1.0);
     PCALC();
     EXPECT_EQ(CHI(1, 1, 1), -1.0);
+}
+
+}  // namespace
+}  // namespace korvan
+
+namespace korvan {
+namespace {
+
+// Without capture in the cavity the downwash value is the reflected Gaussian
+// plume at the wake sigmas and the downwash plume height, with the stack-height
+// wind; the hour value blends it with the plume value by GAMFACT.
+TEST_F(PointPlumeTest, BuildingDownwashWithoutCaptureIsTheGaussianAtTheWakeSigmas) {
+    LOWWIND1 = true;
+    building(35.0);
+    const std::vector<std::array<double, 3>> cases = {
+        {300.0, 0.0, 0.0}, {600.0, 30.0, 0.0}, {1500.0, -60.0, 10.0}};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        receptor(1, cases[k][0], cases[k][1], 0.0, 0.0, cases[k][2]);
+        NRECPROC = 1;
+        PCALC();
+        ASSERT_TRUE(BLDGWAKE);
+        ASSERT_FALSE(RUNERR);
+        ASSERT_EQ(prm_wake().FQCAV, 0.0);
+        // The wake-layer means of constant profiles are the profiles' values.
+        EXPECT_NEAR(UEFF, 3.0, 1e-12);
+        const prime::WakeMet m{true,   3.0,     0.5,   0.3,      0.02, ZI,
+                               ZIMCH,  FRICVEL, MOLEN, URBLAYON, &GPPT};
+        const double rise = prime::NUMGRAD(prm_trajectory(), cases[k][0]) - 50.0;
+        const prime::WakeSigmas w = prime::WAKE_XSIG(prm_wake(), m, cases[k][0], 50.0, rise, false);
+        EXPECT_NEAR(SZTOT, w.SZ, 1e-9 * w.SZ);
+        EXPECT_NEAR(SYTOT, w.SY, 1e-9 * w.SY);
+        EXPECT_NEAR(HESTB, 50.0 + rise, 1e-9);
+        const double c = gaussian(100.0, USCAL, w.SY, w.SZ, 50.0 + rise, cases[k][1], cases[k][2]);
+        EXPECT_NEAR(PRMVAL(1), c, 1e-9 * c);
+        EXPECT_GT(GAMFACT, 0.0);
+        EXPECT_LE(GAMFACT, 1.0);
+        EXPECT_NEAR(CHI(1, 1, 1), (1.0 - GAMFACT) * KORVAL(1) + GAMFACT * PRMVAL(1),
+                    1e-12 * CHI(1, 1, 1));
+    }
+}
+
+// A building of zero height in the hour's sector (the wind from the west
+// blows toward sector 9) is no building: the plain plume value, no NaN.
+TEST_F(PointPlumeTest, BuildingOfZeroHeightInTheHoursSectorGivesThePlumeValue) {
+    LOWWIND1 = true;
+    building(35.0, 9);
+    for (int k = 1; k <= 36; ++k) BUILDHGT(k, 1) = 0.0;
+    receptor(1, 600.0, 30.0);
+    NRECPROC = 1;
+    PCALC();
+    const double plain = CHI(1, 1, 1);
+    ASSERT_GT(plain, 0.0);
+    building(35.0, 9);
+    PCALC();
+    EXPECT_FALSE(BLDGWAKE);
+    EXPECT_EQ(GAMFACT, 0.0);
+    EXPECT_EQ(PRMVAL(1), 0.0);
+    EXPECT_EQ(CHI(1, 1, 1), plain);
+}
+
+// A rise beyond the step limit reports E499 with the source and sets RUNERR
+// before any receptor, so a process without receptors stops there too.
+TEST_F(PointPlumeTest, DownwashRiseBeyondTheStepLimitStopsTheSourceHour) {
+    LOWWIND1 = true;
+    building(35.0);
+    receptor(1, 600.0, 30.0);
+    const std::string msg = temp_path("msg");
+    ASSERT_TRUE(unit(UNIT_MSGTMP).open(msg, OpenMode::Replace));
+    prime::RiseConstants& c = prm_rise_constants();
+    const prime::RiseConstants saved = c;
+    c.DSTEP = 0.01;
+    for (const int n : {1, 0}) {
+        SCOPED_TRACE(n);
+        RUNERR = false;
+        CHI(1, 1, 1) = -1.0;
+        NRECPROC = n;
+        PCALC();
+        EXPECT_TRUE(RUNERR);
+        EXPECT_EQ(CHI(1, 1, 1), -1.0);
+    }
+    c = saved;
+    unit(UNIT_MSGTMP).close();
+    std::vector<std::string> lines;
+    std::ifstream in(msg);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("E499"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("STK1"), std::string::npos) << lines.back();
 }
 
 }  // namespace

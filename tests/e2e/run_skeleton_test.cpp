@@ -2352,3 +2352,244 @@ TEST_F(RunSkeletonTest, EvaluationFilesOfAreaAndPitSources) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 30 m stack beside a 25 m building in the flow sectors `sectors` of the
+// hour's wind (every hour of the main-road meteorology blows toward sector 5),
+// with a grid around it and an hourly result file.
+std::string downwash_runstream(const std::string& buildings, const std::string& co = "",
+                               bool hourly_file = true) {
+    return "CO STARTING\n"
+           "   TITLEONE  Stack beside a building\n"
+           "   MODELOPT  CONC FLAT\n"
+           "   AVERTIME  1 PERIOD\n"
+           "   POLLUTID  OTHER\n"
+           "   RUNORNOT  RUN\n" +
+           co +
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   LOCATION  STK2  POINT  40.0  -30.0\n"
+           "   SRCPARAM  STK1  1.0  30.0  400.0  5.0  2.0\n"
+           "   SRCPARAM  STK2  2.0  10.0  300.0  3.0  0.5\n" +
+           buildings +
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   GRIDCART  CAR1 STA\n"
+           "             XYINC -200.0 5 100.0 -200.0 5 100.0\n"
+           "   GRIDCART  CAR1 END\n"
+           "   DISCCART  60.0  50.0\n"
+           "   DISCCART  20.0  10.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n"
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST\n" +
+           std::string(hourly_file ? "   POSTFILE  1  ALL  PLOT  hourly.pst\n" : "") +
+           "OU FINISHED\n";
+}
+
+// The building of STK1 in sectors 1 to 18 (the hour's sector among them), or
+// only in sectors 19 to 36 (a building of zero height in the hour's sector).
+std::string building(bool in_hour_sector) {
+    const std::string h = in_hour_sector ? "18*25.0 18*0.0" : "18*0.0 18*25.0";
+    return "   BUILDHGT  STK1  " + h + "\n"
+           "   BUILDWID  STK1  36*40.0\n"
+           "   BUILDLEN  STK1  36*30.0\n"
+           "   XBADJ     STK1  36*-15.0\n"
+           "   YBADJ     STK1  36*0.0\n";
+}
+
+// The data lines of an hourly result file (its header names the run time).
+std::vector<std::string> result_rows(const fs::path& file) {
+    std::vector<std::string> rows;
+    for (const std::string& l : read_lines(file))
+        if (!l.empty() && l[0] != '*') rows.push_back(l);
+    return rows;
+}
+
+// The environment variable of the test seam, set for one scope.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+    const char* name_;
+};
+
+TEST_F(SameReportTest, StackBesideABuilding) {
+    same_report_on_several_processes(downwash_runstream(building(true), "", false));
+}
+
+// The downwash raises the values near the building only in a sector with a
+// building; a building of zero height in the hour's sector leaves the plain
+// plume values, and nothing is NaN.
+TEST_F(RunSkeletonTest, DownwashOnlyInTheSectorsOfTheBuilding) {
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const auto& [name, b] : std::vector<std::pair<std::string, std::string>>{
+             {"none", ""}, {"hour", building(true)}, {"other", building(false)}}) {
+        SCOPED_TRACE(name);
+        write_input(downwash_runstream(b));
+        const RunResult r = run();
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 0) << r.screen;
+        rows[name] = result_rows(dir_ / "hourly.pst");
+        EXPECT_EQ(read_text(dir_ / "hourly.pst").find("NaN"), std::string::npos);
+        EXPECT_EQ(read_text(dir_ / "korvan.out").find("NaN"), std::string::npos);
+    }
+    ASSERT_FALSE(rows["none"].empty());
+    EXPECT_EQ(rows["other"], rows["none"]);
+    ASSERT_EQ(rows["hour"].size(), rows["none"].size());
+    // The receptor at (100, 100) lies in the wake downwind of the building.
+    int raised = 0;
+    for (std::size_t i = 0; i < rows["none"].size(); ++i) {
+        std::istringstream a(rows["none"][i]);
+        std::istringstream b(rows["hour"][i]);
+        double xa = 0, ya = 0, ca = 0, xb = 0, yb = 0, cb = 0;
+        a >> xa >> ya >> ca;
+        b >> xb >> yb >> cb;
+        if (xa == 100.0 && ya == 100.0 && cb > ca + 1.0) ++raised;
+    }
+    EXPECT_GT(raised, 10);
+}
+
+// A rise beyond the step limit (forced by the seam's small step) stops every
+// process at the first source and hour with a building: the error lines and
+// E499 in the report, the same report on 1 and 3 processes, with and without
+// the dispatcher, and a failure status.
+TEST_F(RunSkeletonTest, DownwashRiseErrorStopsEveryProcessAtTheSameSourceAndHour) {
+    const ScopedEnv seam("KORVAN_TEST_RISE_DSTEP", "0.01");
+    std::string first;
+    for (const auto& extra : std::vector<std::vector<std::string>>{
+             {}, {"3"}, {"3", "rootDispatcher"}}) {
+        SCOPED_TRACE(extra.empty() ? "1" : extra.size() == 1 ? "3" : "3, dispatcher");
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(downwash_runstream(building(true)));
+        const RunResult r = extra.empty() ? run() : run_mpi(3, {extra.begin() + 1, extra.end()});
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_NE(r.status, 0);
+        const std::vector<std::string> lines = report();
+        const int err = find_line(lines, " Error in Subr. NUMRISE -- NN too large:");
+        ASSERT_GE(err, 0);
+        EXPECT_EQ(lines[static_cast<std::size_t>(err + 1)],
+                  "                           NN   =  5001");
+        EXPECT_NE(find_line(lines, "E499"), -1);
+        EXPECT_NE(find_line(lines, "PRIME plume rise error; check stack parameters for"), -1);
+        // Nothing after the first hour: no hour-2 value in the result file.
+        for (const std::string& row : result_rows(dir_ / "hourly.pst"))
+            EXPECT_EQ(row.find("24013002"), std::string::npos) << row;
+        // The count of fatal messages includes those of the process-error
+        // exchange, one per process: the rest of the report is compared.
+        std::string text = without_process_lines(masked(read_text(dir_ / "korvan.out")));
+        const std::size_t count = text.find(" Fatal Error Message(s)");
+        ASSERT_NE(count, std::string::npos);
+        text.erase(text.rfind('\n', count), count - text.rfind('\n', count));
+        if (first.empty()) {
+            first = text;
+        } else {
+            EXPECT_EQ(text, first);
+        }
+    }
+}
+
+// DEBUGOPT MODEL writes the downwash report on the root and changes no value,
+// on 1 and 3 processes; the report's blocks have the layouts of the model.
+TEST_F(RunSkeletonTest, DownwashDebugReportChangesNoValue) {
+    write_input(downwash_runstream(building(true)));
+    ASSERT_EQ(run().status, 0);
+    const std::vector<std::string> plain = result_rows(dir_ / "hourly.pst");
+    ASSERT_FALSE(plain.empty());
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        write_input(downwash_runstream(building(true), "   DEBUGOPT  MODEL\n"));
+        const RunResult r = n == 1 ? run() : run_mpi(n);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        EXPECT_EQ(result_rows(dir_ / "hourly.pst"), plain);
+
+        const std::vector<std::string> lines = report();
+        // The wake-scale block.
+        const int ws = find_line(lines, " WAKE_SCALES inputs: ");
+        ASSERT_GE(ws, 1);
+        EXPECT_EQ(lines[static_cast<std::size_t>(ws - 1)], " ");
+        EXPECT_EQ(lines[static_cast<std::size_t>(ws + 1)].rfind("    HB    = ", 0), 0u);
+        EXPECT_EQ(lines[static_cast<std::size_t>(ws + 1)].substr(
+                      lines[static_cast<std::size_t>(ws + 1)].size() - 4),
+                  " (m)");
+        EXPECT_EQ(lines[static_cast<std::size_t>(ws + 5)], " WAKE_SCALES output: ");
+        // The trajectory table: labels after 4, 10, 8, 8, 8 and 8 blanks,
+        // rows I5, 3X, 5(F10.4, 1X).
+        const std::string traj = std::string(4, ' ') + "I" + std::string(10, ' ') + "XTR" +
+                                 std::string(8, ' ') + "YTR" + std::string(8, ' ') + "ZTR" +
+                                 std::string(8, ' ') + "RTR" + std::string(8, ' ') + "sz?";
+        const int tt = find_line(lines, traj);
+        ASSERT_GE(tt, 1);
+        EXPECT_EQ(lines[static_cast<std::size_t>(tt - 1)], "");
+        EXPECT_EQ(lines[static_cast<std::size_t>(tt + 1)], "");
+        for (int i = 1; i <= 50; ++i) {
+            const std::string& row = lines[static_cast<std::size_t>(tt + 1 + i)];
+            // The last field's trailing blank is not kept.
+            ASSERT_EQ(row.size(), 5u + 3u + 5u * 11u - 1u) << row;
+            char num[8];
+            std::snprintf(num, sizeof num, "%5d", i);
+            EXPECT_EQ(row.substr(0, 8), std::string(num) + "   ");
+            for (int f = 0; f < 5; ++f) {
+                const std::string field = row.substr(8 + 11 * static_cast<std::size_t>(f), 11);
+                EXPECT_EQ(field[5], '.') << row;
+                if (f < 4) {
+                    EXPECT_EQ(field[10], ' ') << row;
+                }
+            }
+        }
+        // The summary table: its header lines, then rows 1X, 7F7.1, 2F7.3,
+        // F7.1, F7.3, I4, 2F7.1; the first row is the stack (X 0, Z = HS).
+        const int sm = find_line(lines, "PRIME Module Results for Current Source and Hour");
+        ASSERT_GE(sm, 2);
+        EXPECT_EQ(lines[static_cast<std::size_t>(sm - 1)],
+                  " ------------------------------------------------");
+        EXPECT_EQ(lines[static_cast<std::size_t>(sm)],
+                  " PRIME Module Results for Current Source and Hour");
+        EXPECT_EQ(lines[static_cast<std::size_t>(sm + 1)], "           (all lengths in meters)");
+        EXPECT_EQ(lines[static_cast<std::size_t>(sm + 4)],
+                  "     XB      X      Z   Hwake   Hcav    Sz     Sy   Ufac  dUfac  R->Sz   dRdx"
+                  "  Pos  Szcav  Sycav");
+        const std::array<int, 14> widths = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 4, 7, 7};
+        const std::array<int, 14> decimals = {1, 1, 1, 1, 1, 1, 1, 3, 3, 1, 3, 0, 1, 1};
+        for (int i = 0; i < 51; ++i) {
+            const std::string& row = lines[static_cast<std::size_t>(sm + 6 + i)];
+            ASSERT_EQ(row.size(), 1u + 7u * 13u + 4u) << row;
+            std::size_t at = 1;
+            for (std::size_t f = 0; f < widths.size(); ++f) {
+                const std::string field = row.substr(at, static_cast<std::size_t>(widths[f]));
+                if (decimals[f] > 0) {
+                    EXPECT_EQ(field[field.size() - 1 - static_cast<std::size_t>(decimals[f])], '.')
+                        << row;
+                }
+                at += static_cast<std::size_t>(widths[f]);
+            }
+            if (i == 0) {
+                EXPECT_EQ(row.substr(1, 21), "   15.0    0.0   30.0") << row;
+            }
+        }
+        EXPECT_EQ(lines[static_cast<std::size_t>(sm + 57)], " ");
+        // The blend record of a receptor in the wake.
+        // Free format: a leading blank, then the texts " GAMFACT = " and so on.
+        const int gb = find_line(lines, "  GAMFACT = ");
+        ASSERT_GE(gb, 1);
+        EXPECT_EQ(lines[static_cast<std::size_t>(gb - 1)].rfind(" YYMMDDHH:   240130", 0), 0u);
+        EXPECT_NE(lines[static_cast<std::size_t>(gb - 1)].find(" ISRC:  1 IREC: "),
+                  std::string::npos);
+        EXPECT_EQ(lines[static_cast<std::size_t>(gb + 1)].rfind("  KORVAL  = ", 0), 0u);
+        EXPECT_EQ(lines[static_cast<std::size_t>(gb + 2)].rfind("  PRMVAL  = ", 0), 0u);
+        EXPECT_EQ(lines[static_cast<std::size_t>(gb + 3)].rfind("  HRVAL   = ", 0), 0u);
+        EXPECT_EQ(lines[static_cast<std::size_t>(gb + 4)], " ");
+    }
+}
+
+}  // namespace

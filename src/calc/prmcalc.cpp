@@ -1,0 +1,550 @@
+// Building downwash of a point source at the current receptor.
+#include "calc/prmcalc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "calc/calc2.h"
+#include "calc/calc2_pdf.h"
+#include "calc/cavity.h"
+#include "common/fixed_format.h"
+#include "common/text.h"
+#include "main/messages.h"
+#include "met/gridsearch.h"
+#include "met/iblval.h"
+#include "state/current_source.h"
+#include "state/effective_met.h"
+#include "state/grid_profiles.h"
+#include "state/hour_values.h"
+#include "state/hourly_emis.h"
+#include "state/met_dates.h"
+#include "state/met_files.h"
+#include "state/model_counts.h"
+#include "state/model_options.h"
+#include "state/mpivars.h"
+#include "state/output_types.h"
+#include "state/plume_state.h"
+#include "state/point_plume.h"
+#include "state/receptor_arrays.h"
+#include "state/run_flags.h"
+#include "state/runstream_state.h"
+#include "state/source_arrays.h"
+#include "state/stack_met.h"
+#include "state/surface_hour.h"
+#include "state/unit_table.h"
+#include "state/urban_bl.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr double SQRT2_OVER_PI = 0.797884560802866;  // sqrt(2/pi): plume radius to sigma-z
+constexpr double FOPT_DOWNWASH = 0.5;                // no terrain weighting on the downwash path
+constexpr double WAKE_LENGTHS = 15.0;                // wake-layer top: the wake 15 scale lengths on
+
+// The downwash state of the process's current source-hour.
+struct Downwash {
+    prime::WakeData wake;
+    prime::Trajectory traj;
+    prime::RiseWork work;
+    bool inwake = false;      // kept from the first rise call of the source-hour
+    double release_hs = 0.0;  // release height and radius given to the rise
+    double release_rs = 0.0;
+    bool capped = false;
+    bool horiz = false;
+};
+
+Downwash& dw() {
+    static Downwash d;
+    return d;
+}
+
+FileUnit& report() {
+    return unit(UNIT_OUT);
+}
+
+// A free-format report line: the text, then each value.
+std::string free_text(std::string_view text, std::initializer_list<double> values) {
+    std::string line = " " + std::string(text);
+    char buf[32];
+    for (const double v : values) {
+        std::snprintf(buf, sizeof buf, " %.8g", v);
+        line += buf;
+    }
+    return line;
+}
+
+void free_values(std::string_view text, std::initializer_list<double> values) {
+    report().write(free_text(text, values));
+}
+
+// A free-format line of one length in metres, with its unit.
+void free_metres(std::string_view text, double v) {
+    fmt_write(report(), "(A,' (m)')", free_text(text, {v}));
+}
+
+prime::WakeMet wake_met() {
+    return {STABFLG, UEFF, SVEFF, SWEFF, TGEFF, ZI, ZIMCH, FRICVEL, MOLEN, URBLAYON, &GPPT};
+}
+
+prime::Ambient ambient() {
+    return {&GPWS,
+            &GPSV,
+            &GPTG,
+            &GPPT,
+            &GPRHO,
+            BASELEV,
+            prise::WindOptions{SVMIN, WSMIN, VECTORWS, LOWWIND1, LOWWIND2}};
+}
+
+// The summary table of the source-hour's downwash (model debugging).
+void WAKE_DBG(const prime::Trajectory& t, bool nobid, double hs) {
+    const Downwash& d = dw();
+    const prime::WakeData& w = d.wake;
+    const prime::WakeMet m = wake_met();
+    FileUnit& u = report();
+    u.write(" ");
+    u.write(" ------------------------------------------------");
+    u.write(" PRIME Module Results for Current Source and Hour");
+    fmt_write(u, "(11X,'(all lengths in meters)')");
+    u.write(" ------------------------------------------------");
+    u.write(" ");
+    u.write(
+        "     XB      X      Z   Hwake   Hcav    Sz     Sy   Ufac  dUfac  R->Sz   dRdx  Pos  "
+        "Szcav  Sycav");
+    u.write(" ");
+    constexpr const char* ROW = "(1X,7F7.1,2F7.3,F7.1,F7.3,I4,2F7.1)";
+    struct Heights {
+        double HWAKE;
+        double ZCAV;
+    };
+    auto heights = [&](double xb) {
+        if (xb < 0.0) return Heights{0.0, 0.0};
+        return Heights{prime::WAKE_DIM(xb, w.HB, w.WB, w.RSCALE).HWAKE,
+                       prime::CAVITY_HT(w, xb).ZCAV};
+    };
+    if (w.XCAV(1) < 0.0) {
+        const double x = w.XCAV(1);
+        const double xb = x - w.XADJ;
+        const prime::WakeSigmas s = prime::WAKE_XSIG(w, m, x, hs, 0.0, nobid);
+        const int ipos = prime::POSITION(w, xb, -w.YADJ, 0.0);
+        const prime::WakeFactor f = ipos < prime::POS_OUTSIDE ? prime::WAKE_U(w, xb, -w.YADJ, 0.0)
+                                                              : prime::WakeFactor{1.0, 0.0};
+        const Heights h = heights(xb);
+        fmt_write(u, ROW, xb, x, 0.0, h.HWAKE, h.ZCAV, s.SZ, s.SY, f.UFAC, f.DUFAC, 0.0, 0.0, ipos,
+                  s.SZC, s.SYC);
+    }
+    {
+        const double xb = -w.XADJ;
+        const prime::WakeSigmas s = prime::WAKE_XSIG(w, m, 0.001, hs, 0.0, nobid);
+        int ipos = prime::POS_OUTSIDE;
+        prime::WakeFactor f{1.0, 0.0};
+        Heights h{0.0, 0.0};
+        if (xb >= 0.0) {
+            ipos = prime::POSITION(w, xb, -w.YADJ, hs);
+            if (ipos < prime::POS_OUTSIDE) f = prime::WAKE_U(w, xb, -w.YADJ, hs);
+            h = heights(xb);
+        }
+        fmt_write(u, ROW, xb, 0.0, hs, h.HWAKE, h.ZCAV, s.SZ, s.SY, f.UFAC, f.DUFAC, 0.0,
+                  prime::WAKE_DRDX(w, 0.0), ipos, s.SZC, s.SYC);
+    }
+    for (int i = 1; i <= t.NTR; ++i) {
+        const double x = t.XTR(i);
+        const double xb = x - w.XADJ;
+        const double z = t.ZTR(i);
+        const double yb = t.YTR(i) - w.YADJ;
+        const prime::WakeSigmas s = prime::WAKE_XSIG(w, m, x, hs, z - hs, nobid);
+        const int ipos = prime::POSITION(w, xb, yb, z);
+        const prime::WakeFactor f =
+            ipos < prime::POS_OUTSIDE ? prime::WAKE_U(w, xb, yb, z) : prime::WakeFactor{1.0, 0.0};
+        const Heights h = heights(xb);
+        fmt_write(u, ROW, xb, x, z, h.HWAKE, h.ZCAV, s.SZ, s.SY, f.UFAC, f.DUFAC,
+                  SQRT2_OVER_PI * t.RTR(i), prime::WAKE_DRDX(w, x), ipos, s.SZC, s.SYC);
+    }
+    u.write(" ");
+}
+
+// The rise summary and the trajectory table of the numerical rise (model debugging).
+void debug_rise(const prime::RiseResult& r, const prime::Trajectory& t, double hs, double ts) {
+    FileUnit& u = report();
+    const prime::WakeData& w = dw().wake;
+    if (r.DSFIRST < r.DS0) {
+        u.write(" NUMRISE - initial step reset");
+        free_values("znf,ds0,ds  :", {r.ZNF, r.DS0, r.DSFIRST});
+    }
+    // The capture estimate runs for a plume that meets the wake before the
+    // end of the downwind cavity.
+    if (r.INWAKE && r.XI < w.LB + w.LR) {
+        u.write(" ");
+        u.write(" WAKE_FQC:");
+        free_values("xbi,xbstart,xbend  = ", {r.XI, r.XBSTART, r.XBEND});
+        free_values("xstep,nstep,fractz0= ",
+                    {r.FQCSTEP, static_cast<double>(r.FQCNSTEP), r.FRACTZ0});
+        free_values("xb85,xmax          = ", {r.XB85, r.FQCXMAX});
+        free_values("fqcav,fzmax        = ", {w.FQCAV, r.FZMAX});
+        u.write(" ");
+    }
+    u.write(" ");
+    free_values("      Initial Plume Temperature = ", {ts});
+    free_values("             Buoyancy flux (FB) = ", {r.FB});
+    free_values("             Momentum flux (FM) = ", {r.FM});
+    free_values("  Neutral dist. to final rise   = ", {r.XNF});
+    free_values("  Calc distance to final rise   = ", {r.XLOOP});
+    free_values("Distance from final rise to 15R = ", {r.XEND - r.XLOOP});
+    free_values("Total distance tabulated (XFIN) = ", {r.XFIN});
+    free_values("    Final Y displacement (YFIN) = ", {r.YFIN});
+    free_values("      Final plume height (ZFIN) = ", {r.ZFIN});
+    free_values("     Final plume rise (DELZFIN) = ", {r.ZFIN - hs});
+    free_values("      Final plume radius (RFIN) = ", {r.RFIN});
+    free_values("Cumul. streamline adj. (ZCUMUL) = ", {r.ZCUMUL});
+    u.write(" ");
+    free_values("    Fraction of plume in CAVITY = ", {dw().wake.FQCAV});
+    u.write(" ");
+    u.write("");
+    u.write("    I          XTR        YTR        ZTR        RTR        sz?");
+    u.write("");
+    for (int i = 1; i <= t.NTR; ++i) {
+        fmt_write(u, "(I5,3X,5(F10.4,1X))", i, t.XTR(i), t.YTR(i), t.ZTR(i), t.RTR(i),
+                  0.8 * t.RTR(i));
+    }
+    u.write(" ");
+}
+
+// The numerical rise of the source-hour into the kept trajectory.
+void numerical_rise(bool& INWAKE) {
+    Downwash& d = dw();
+    NUMRISEDUE = false;
+    INWAKE = false;
+    const std::string_view type = SRCTYP(ISRC);
+    d.release_hs = HS_CUR;
+    d.release_rs = 0.5 * DS_CUR;
+    d.capped = text_eq(type, "POINTCAP");
+    d.horiz = text_eq(type, "POINTHOR");
+    const prime::StackRelease s{d.release_hs, d.release_rs, TS_CUR,     VS_CUR,
+                                d.capped,     d.horiz,      CAPFACT_CUR};
+    d.traj.NTR = prime::MXWTAB;
+    const prime::RiseResult r =
+        prime::NUMRISE(d.wake, ambient(), wake_met(), s, d.traj, d.work, prm_rise_constants());
+    if (r.IERR == 1) {
+        if (ISROOT) {
+            FileUnit& u = report();
+            u.write(" ");
+            u.write(" Error in Subr. NUMRISE -- NN too large:");
+            free_values("                          NN   = ", {static_cast<double>(r.NN)});
+            free_values("                          MXNW = ", {static_cast<double>(prime::MXNW)});
+            u.write(" ");
+            u.write(" Source parameters may be suspect.");
+            u.write(" Do not use Advisoryboard procedure for ");
+            u.write(" capped/horizontal stacks with PRIME!");
+            u.write(" ");
+        }
+        ERRHDL(PWAY, "PRMDELH", "E", "499", SRCID(ISRC));
+        RUNERR = true;
+        d.inwake = false;
+        return;
+    }
+    INWAKE = r.INWAKE && r.NWAKOUT > 1;
+    DHPRIME = d.traj.ZTR(prime::MXWTAB) - HS_CUR;
+    if (DBGMODEL) {
+        debug_rise(r, d.traj, HS_CUR, TS_CUR);
+        WAKE_DBG(d.traj, BIDOFF, HS_CUR);
+    }
+    d.inwake = INWAKE;
+}
+
+// The downwash plume term at height Z for the working plume.
+double PRM_PLUME(double Z) {
+    ZEVAL = Z;
+    if (STABFLG) {
+        VRTSBN(SZTOT, HESTB);
+    } else if (ZI >= HESTB) {
+        VRTSBL(SZTOT, HESTB, ZI);
+    } else {
+        FZPLUME = 0.0;
+    }
+    return QHOUR / USCAL * FYPLUME * FZPLUME;
+}
+
+// The two plume states at a receptor height, weighted by FOPT.
+double prm_states(double zwrap, double zlift) {
+    CWRAP = FOPT == 0.0 ? 0.0 : PRM_PLUME(zwrap);
+    if (ZRECBASE == RECZFLAG) {
+        CLIFT = CWRAP;
+    } else if (FOPT == 1.0) {
+        CLIFT = 0.0;
+    } else {
+        CLIFT = PRM_PLUME(zlift);
+    }
+    return FOPT * CWRAP + (1.0 - FOPT) * CLIFT;
+}
+
+// Adds the working plume's values per output type into PRMVAL.
+void PRM_PCHI(double ADJ, double VDINP, int KITER) {
+    DECAY(XDIST);
+    double conc_states = 0.0;
+    double cwrap = 0.0;
+    double clift = 0.0;
+    if (CONC) {
+        conc_states = prm_states(ZRECBASE, RECZFLAG);
+        cwrap = CWRAP;
+        clift = CLIFT;
+    }
+    double dry = 0.0;
+    if (DEPOS || DDEP) dry = prm_states(ZRECBASE - RECZFLAG + ZRDEP, ZRDEP) * DECAYF;
+    double wet = 0.0;
+    if ((DEPOS || WDEP) && PRATE > 0.0) {
+        // The gas scavenging of the wet term is that of the plume driver
+        // (deposition is not modelled yet).
+        if (KITER == 0) {
+            wet = ADJ * GSCVRT;
+        } else if (ZSUBP > 0.0) {
+            wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
+        }
+    }
+    int t = 0;
+    if (CONC) {
+        ++t;
+        PRMVAL(t) += DECAYF * ADJ * EMIFAC(1) * conc_states;
+    }
+    if (DEPOS) {
+        ++t;
+        PRMVAL(t) += EMIFAC(t) * (ADJ * VDINP * dry + QHOUR * FYPLUME * wet / UEFF);
+    }
+    if (DDEP) {
+        ++t;
+        PRMVAL(t) += EMIFAC(t) * ADJ * VDINP * dry;
+    }
+    if (WDEP) {
+        ++t;
+        PRMVAL(t) += EMIFAC(t) * QHOUR * FYPLUME * wet / UEFF;
+    }
+    if (DBGMODEL) {
+        // The listing shows the concentration states.
+        CWRAP = cwrap;
+        CLIFT = clift;
+        DEBOUT(PRMVAL(1));
+    }
+}
+
+void set_korval() {
+    for (int t = 1; t <= NUMOTYP; ++t) PRMVAL(t) = KORVAL(t);
+}
+
+}  // namespace
+
+prime::RiseConstants& prm_rise_constants() {
+    static prime::RiseConstants c = [] {
+        prime::RiseConstants r{};
+        if (const char* s = std::getenv("KORVAN_TEST_RISE_DSTEP")) {
+            char* end = nullptr;
+            const double v = std::strtod(s, &end);
+            if (end != s && v > 0.0 && std::isfinite(v)) r.DSTEP = v;
+        }
+        return r;
+    }();
+    return c;
+}
+
+const prime::WakeData& prm_wake() {
+    return dw().wake;
+}
+const prime::Trajectory& prm_trajectory() {
+    return dw().traj;
+}
+
+void PRM_WAKE_SETUP() {
+    const double ubldg = grid_value(GPWS, BH);
+    prime::WAKE_INI(dw().wake, BH, BW, BL, XADJ, YADJ, ubldg, USCAL);
+    if (!DBGMODEL) return;
+    const prime::WakeData& w = dw().wake;
+    FileUnit& u = report();
+    u.write(" ");
+    u.write(" WAKE_SCALES inputs: ");
+    free_metres("   HB    = ", w.HB);
+    free_metres("   WB    = ", w.WB);
+    free_metres("   LB    = ", w.LB);
+    u.write(" ");
+    u.write(" WAKE_SCALES output: ");
+    free_values("   Scale length (R)               = ", {w.RSCALE});
+    free_values("   Max. cavity height (HR)        = ", {w.HR});
+    free_values("   Length of downwind cavity (LR) = ", {w.LR});
+    free_values("   Length of roof cavity (LC)     = ", {w.LC});
+    u.write(" ");
+}
+
+void PRM_EFFECTIVE_MET() {
+    double zhi = 1.2 * BSCALE * std::cbrt(std::pow(BH / (1.2 * BSCALE), 3) + WAKE_LENGTHS);
+    if (CONVFLG) zhi = std::min(zhi, ZI);
+    double zlo = 0.0;
+    const double zlo_print = zlo;
+    const double zhi_print = zhi;
+    auto mean = [&](const Array<double>& p) {
+        double zb = zlo;
+        double zt = zhi;
+        int jb = 0;
+        int jt = 0;
+        LOCATE(GLEVHT, 1, NGLEVHT, zb, jb);
+        LOCATE(GLEVHT, 1, NGLEVHT, zt, jt);
+        int ndxbot = std::min(jb + 1, NGLEVHT);
+        int ndxtop = std::min(jt, NGLEVHT - 1);
+        double v = 0.0;
+        ANYAVG(NGLEVHT, GLEVHT, p, zb, ndxbot, zt, ndxtop, v);
+        return v;
+    };
+    UEFF = mean(GPWS);
+    SVEFF = mean(GPSV);
+    SWEFF = mean(GPSW);
+    TGEFF = mean(GPTG);
+    const WindTurbulence m = met_minima(UEFF, SVEFF, SWEFF, run_minima_options());
+    SWEFF = m.sw;
+    SVRAW = m.sv0;
+    SVEFF = m.sv;
+    UEFF = m.u;
+    if (DBGMODEL) {
+        report().write(" PRIME Effective Parameters: ");
+        free_values("ZLO, ZHI     = ", {zlo_print, zhi_print});
+        free_values("SWEFF, SVEFF = ", {SWEFF, SVEFF});
+        free_values("UEFF,  TGEFF = ", {UEFF, TGEFF});
+    }
+}
+
+void PRM_SOURCE_RISE() {
+    PRM_EFFECTIVE_MET();
+    bool inwake = false;
+    PRMDELH(0.0, inwake);
+}
+
+void PRMDELH(double X, bool& INWAKE) {
+    if (!BLDGWAKE) return;
+    Downwash& d = dw();
+    if (NUMRISEDUE) {
+        numerical_rise(INWAKE);
+        if (RUNERR) return;
+    } else {
+        INWAKE = d.inwake;
+    }
+    const prime::Trajectory& t = d.traj;
+    const int n = prime::MXWTAB;
+    RISESTB = X < t.XTR(n) ? prime::NUMGRAD(t, X) - HS_CUR : t.ZTR(n) - HS_CUR;
+}
+
+void PRMCALC(double XBW, double YBW) {
+    Downwash& d = dw();
+    const int ipos = prime::POSITION(d.wake, XBW, YBW, RECZFLAG);
+    if ((ipos == prime::POS_OUTSIDE && XDIST <= 0.0) ||
+        (ipos != prime::POS_CAVITY && DISTR < 0.99) || DISTR > DISTLIMIT || !BLDGWAKE) {
+        set_korval();
+        return;
+    }
+    PRM_EFFECTIVE_MET();
+    bool inwake = false;
+    PRMDELH(XDIST, inwake);
+    if (RUNERR) return;
+    if (!inwake) {
+        set_korval();
+        return;
+    }
+    HESTB = std::max(0.0, HS_CUR + RISESTB);
+    if (CONVFLG && HESTB >= ZI) {
+        set_korval();
+        return;
+    }
+    const prime::WakeMet m = wake_met();
+    const prime::WakeSigmas s = prime::WAKE_XSIG(d.wake, m, XDIST, HS_CUR, RISESTB, BIDOFF);
+    SZTOT = s.SZ;
+    SYTOT = s.SY;
+
+    const double qhour = QHOUR;
+    const double penfrac = PENFRAC;
+    prime::Table1<3> qrc{};
+    prime::CavityPlumes c{};
+    qrc(1) = QHOUR;
+    c.YRC(1) = YDIST;
+    c.SYC(1) = SYTOT;
+    c.ZRC(1) = RECZFLAG;
+    c.HC(1) = HESTB;
+    c.SZC(1) = SZTOT;
+    c.N1 = c.N2 = 1;
+    const double fqc = prime::CAV_SRC(d.wake, m, XDIST, YDIST, RECZFLAG, c);
+    if (SCREEN) c.YRC(1) = c.YRC(2) = c.YRC(3) = 0.0;
+    if (fqc > 0.0) {
+        qrc(1) = (1.0 - fqc) * qhour;
+        qrc(2) = c.QC(2) * fqc * qhour;
+        qrc(3) = c.QC(3) * fqc * qhour;
+    }
+
+    for (int t = 1; t <= NUMOTYP; ++t) PRMVAL(t) = 0.0;
+    // Depletion is not modelled yet: every factor is 1.
+    for (int k = c.N1; k <= c.N2; ++k) {
+        if (qrc(k) == 0.0) continue;
+        QHOUR = qrc(k);
+        YDIST = c.YRC(k);
+        SYTOT = c.SYC(k);
+        SZTOT = c.SZC(k);
+        HESTB = c.HC(k);
+        RECZFLAG = c.ZRC(k);
+        FYPLM(SYTOT, FYPLUME);
+        if (FYPLUME == 0.0) continue;
+        FOPT = FOPT_DOWNWASH;
+        if (NPD_CUR > 0) {
+            for (int i = 1; i <= NPD_CUR; ++i) {
+                ZSETTLE = XDIST / USCAL * CATGRAV(i);
+                HESTB = std::max(0.0, c.HC(k) - ZSETTLE);
+                PRM_PCHI(CATFRAC(i), VDEPCAT(i), i);
+            }
+            HESTB = c.HC(k);
+        } else {
+            PRM_PCHI(1.0, VDEPGAS, 0);
+        }
+    }
+    QHOUR = qhour;
+    PENFRAC = penfrac;
+    YDIST = c.YRC(1);
+    SYTOT = c.SYC(1);
+    SZTOT = c.SZC(1);
+    HESTB = c.HC(1);
+    RECZFLAG = c.ZRC(1);
+}
+
+bool PRM_BLEND() {
+    if (!BLDGWAKE || !(STABFLG || ZI >= HS_CUR)) {
+        GAMFACT = 0.0;
+        for (int t = 1; t <= NUMOTYP; ++t) {
+            HRVAL(t) = KORVAL(t);
+            PRMVAL(t) = 0.0;
+        }
+        return true;
+    }
+    XEVAL = XDIST;
+    const double xbw = XDIST - XADJ;
+    const double ybw = YDIST - YADJ;
+    PRMCALC(xbw, ybw);
+    if (RUNERR) return false;
+    GAMCALC(xbw, ybw);
+    for (int t = 1; t <= NUMOTYP; ++t) {
+        HRVAL(t) = (1.0 - GAMFACT) * KORVAL(t) + GAMFACT * PRMVAL(t);
+        if (DBGMODEL) {
+            FileUnit& u = report();
+            char line[96];
+            std::snprintf(line, sizeof line, " YYMMDDHH:   %08d ISRC:  %d IREC:  %d", KURDAT, ISRC,
+                          IREC);
+            u.write(line);
+            free_values(" GAMFACT = ", {GAMFACT});
+            free_values(" KORVAL  = ", {KORVAL(t)});
+            free_values(" PRMVAL  = ", {PRMVAL(t)});
+            free_values(" HRVAL   = ", {HRVAL(t)});
+            u.write(" ");
+        }
+    }
+    return true;
+}
+
+void GAMCALC(double X, double Y) {
+    GAMFACT = prime::GAMCALC(X, Y, ZRECBASE, BLDGWAKE, BH, BW, BL, BSCALE, UEFF, SVEFF, SWEFF);
+}
+
+}  // namespace korvan
