@@ -288,7 +288,7 @@ void trajectory_table(const RiseWork& k, int NN, double XFIN, double YFIN, doubl
 }
 
 RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackRelease& s,
-                   Trajectory& t, RiseWork& k, const RiseConstants& c) {
+                   Trajectory& t, RiseWork& k, const RiseConstants& c, RiseDebug* dbg) {
     RiseResult r{};
     Plume p;
     p.Z = std::max(s.HS, ZFLOOR);
@@ -341,6 +341,7 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
     r.ZNF = ZNF;
     if (ds > 0.5 * std::max(0.1, ZNF)) ds = 0.5 * std::max(0.1, ZNF);
     r.DSFIRST = ds;
+    if (dbg) dbg->start(r);
 
     p.USC = std::sqrt(p.U * p.U + p.W * p.W);
     p.PHI = inclination(p.W, p.U);
@@ -351,6 +352,7 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
     double DRDX = 0.0;
     bool INWAKE = false;
     double ZP = std::max(p.Z + ZCUMUL, ZFLOOR);
+    double DZDS = 0.0;  // streamline slope along the arc, for the debug listing
 
     for (;;) {
         // Streamline step at the start of the step.
@@ -361,6 +363,7 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
             const double DZDX = ZSTREAM(w.HB, w.WB, w.LB, w.RSCALE, w.LR, w.HR, p.X - w.XADJ,
                                         p.Y - w.YADJ, z0);
             DELTAZ = ds * (p.U / p.USC) * DZDX;
+            DZDS = (p.U / p.USC) * DZDX;
         }
         // Predictor.
         const double X0 = p.X;
@@ -394,7 +397,12 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
                     INWAKE = true;
                     r.XI = p.X - w.XADJ;
                     wake_entry_sigmas(m, p.X, p.Z, s.HS, r.SZI, r.SYI);
-                    WAKE_DFSN(w, m, r.XI, r.SZI, r.SYI, p.Z, k.dfsn);
+                    if (dbg) {
+                        dbg->wake_entry({p.X, p.Y, p.Z, ZP, ds, p.U, p.W, r.XI, p.PHI, r.SZI,
+                                         r.SYI});
+                    }
+                    const DfsnInfo info = WAKE_DFSN(w, m, r.XI, r.SZI, r.SYI, p.Z, k.dfsn);
+                    if (dbg) dbg->tables(info, w, false);
                     r.NWAKOUT = w.NWAK;
                 }
                 DRDX = WAKE_DRDX(w, p.X);
@@ -413,6 +421,9 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
             k.YNW[n] = p.Y;
             k.ZNW[n] = ZP;
             k.RNW[n] = p.R;
+            if (dbg) {
+                dbg->step({NN, &p, l.UA, l.amb.RA, l.amb.TA, l.DUDZ, l.amb.DPDZ, DZDS, code, ZP});
+            }
             if (p.X >= XNF) break;
         }
         l = local_at(a, w, ZP, code, p.X - w.XADJ, p.Y - w.YADJ, ZP);
@@ -459,7 +470,12 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
                 r.XI = X - w.XADJ;
                 const double Z = k.ZNW[ii] - ZCUMUL;
                 wake_entry_sigmas(m, X, Z, s.HS, r.SZI, r.SYI);
-                WAKE_DFSN(w, m, r.XI, r.SZI, r.SYI, Z, k.dfsn);
+                if (dbg) {
+                    dbg->wake_entry({X, YFIN, Z, k.ZNW[ii], XSTEP, r.last.U, r.last.W, r.XI,
+                                     r.last.PHI, r.SZI, r.SYI});
+                }
+                const DfsnInfo info = WAKE_DFSN(w, m, r.XI, r.SZI, r.SYI, Z, k.dfsn);
+                if (dbg) dbg->tables(info, w, false);
                 r.NWAKOUT = w.NWAK;
             }
         }
@@ -477,7 +493,11 @@ RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackR
 
     trajectory_table(k, NN, XFIN, YFIN, ZFIN, RFIN, t);
     capture(w, m, t, r);
-    if (INWAKE) WAKE_DFSN2(w, m, r.XI, r.SZI, r.SYI, t, k.dfsn);
+    if (dbg) dbg->summary(r, w);
+    if (INWAKE) {
+        const DfsnInfo info = WAKE_DFSN2(w, m, r.XI, r.SZI, r.SYI, t, k.dfsn);
+        if (dbg) dbg->tables(info, w, true);
+    }
     return r;
 }
 

@@ -131,6 +131,41 @@ struct RiseResult {
     Plume last;          // plume state at the end of the step loop
 };
 
+// Values of one integration step for the debug listing: the plume after the
+// corrector, the local ambient values used there, the streamline slope along
+// the arc last computed, the position code and the adjusted height.
+struct StepRow {
+    int NN;
+    const Plume* p;
+    double UA, RA, TA, DUDZ, DPDZ;
+    double DZDS;
+    int IPOS;
+    double ZP;
+};
+// Where the plume met the wake, for the debug listing.
+struct WakeEntry {
+    double X, Y, Z, ZADJ;  // position, height without and with the streamline adjustment (m)
+    double DS, U, W;       // step (m) and velocities (m/s)
+    double XI, PHI;        // distance from the upwind face (m) and inclination (rad)
+    double SZI, SYI;       // plume sigmas there (m)
+};
+// Receiver of the rise's intermediate values for the model debug listing.
+// Passed to NUMRISE only when that listing is written; it sees the values and
+// changes none.
+class RiseDebug {
+public:
+    virtual void start(const RiseResult& r) = 0;        // fluxes and first step set
+    virtual void step(const StepRow& row) = 0;          // each kept step of the loop
+    virtual void wake_entry(const WakeEntry& e) = 0;    // the plume met the wake
+    // A table build: the first from the wake entry, the second from the
+    // finished trajectory.
+    virtual void tables(const DfsnInfo& info, const WakeData& w, bool rebuilt) = 0;
+    virtual void summary(const RiseResult& r, const WakeData& w) = 0;  // after the capture estimate
+
+protected:
+    ~RiseDebug() = default;
+};
+
 // Builds the trajectory table from the NN kept steps of the work arrays and
 // the last point.
 void trajectory_table(const RiseWork& k, int NN, double XFIN, double YFIN, double ZFIN,
@@ -140,6 +175,7 @@ void trajectory_table(const RiseWork& k, int NN, double XFIN, double YFIN, doubl
 // the wake and cavity tables and FQCAV of w. When more than MXNW steps would
 // be kept, returns IERR 1 at once with no table and no capture estimate.
 RiseResult NUMRISE(WakeData& w, const Ambient& a, const WakeMet& m, const StackRelease& s,
-                   Trajectory& t, RiseWork& k, const RiseConstants& c = {});
+                   Trajectory& t, RiseWork& k, const RiseConstants& c = {},
+                   RiseDebug* dbg = nullptr);
 
 }  // namespace korvan::prime

@@ -129,7 +129,11 @@ WakeDecay WAKE_XA2(double XLB, double RB, double UEFF, double SVEFF, double SWEF
     const double BASEZ = DUAMAX + (WFACZ * IZREF - (1.0 - DUAMAX) * AZT) / (FZ - AZT);
     const double BASEY = DUAMAX + (WFACY * IYREF - (1.0 - DUAMAX) * AYT) / (FY - AYT);
     return {RB * (XLB / RB - 1.0 + std::pow(BASEZ, DECAYINV)),
-            RB * (XLB / RB - 1.0 + std::pow(BASEY, DECAYINV))};
+            RB * (XLB / RB - 1.0 + std::pow(BASEY, DECAYINV)),
+            AZ,
+            AY,
+            FZ,
+            FY};
 }
 
 double GAMCALC(double X, double Y, double ZRECBASE, bool BLDGWAKE, double BH, double BW,

@@ -140,6 +140,10 @@ int POSITION(const WakeData& w, double x, double y, double z);
 struct WakeDecay {
     double XAZ;
     double XAY;
+    double AZ = 0.0;  // ambient vertical and lateral intensities
+    double AY = 0.0;
+    double FZ = 0.0;  // intensities the wake turbulence decays to
+    double FY = 0.0;
 };
 WakeDecay WAKE_XA2(double XLB, double RB, double UEFF, double SVEFF, double SWEFF);
 

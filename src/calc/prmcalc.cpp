@@ -168,42 +168,143 @@ void WAKE_DBG(const prime::Trajectory& t, bool nobid, double hs) {
     u.write(" ");
 }
 
-// The rise summary and the trajectory table of the numerical rise (model debugging).
-void debug_rise(const prime::RiseResult& r, const prime::Trajectory& t, double hs, double ts) {
+// The model debug listing of the numerical rise, written as the rise runs.
+class RiseListing final : public prime::RiseDebug {
+public:
+    RiseListing(double hs, double ts) : hs_(hs), ts_(ts) {}
+
+    void start(const prime::RiseResult& r) override {
+        if (r.DSFIRST < r.DS0) {
+            report().write(" NUMRISE - initial step reset");
+            free_values("znf,ds0,ds  :", {r.ZNF, r.DS0, r.DSFIRST});
+        }
+    }
+
+    void step(const prime::StepRow& s) override {
+        if (s.NN > MAX_ROWS) return;
+        FileUnit& u = report();
+        if (s.NN == 1) {
+            fmt_write(u,
+                      "(1X,2X,'NNP',7X,'X',6X,'Y',6X,'Z',6X,'R',6X,'U',5X,'V',6X,'W',4X,'USC',5X,"
+                      "'PHI',4X,'DEN',5X,'TP',4X,'UA',5X,'RA',5X,'TA',4X,'DUDZ',5X,'DPDZ',3X,"
+                      "'DZDS',3X,'DYDS',2X,'IPOS',1X,'DELTAZ')");
+        }
+        const prime::Plume& p = *s.p;
+        fmt_write(u,
+                  "(1X,I5,F9.2,3F7.2,4F7.2,F8.4,F6.3,F7.2,F6.2,F7.3,F7.2,F9.4,F8.4,F7.4,F7.4,I5,"
+                  "F7.3)",
+                  s.NN, p.X, p.Y, s.ZP, p.R, p.U, p.V, p.W, p.USC, p.PHI, p.DEN, p.TP, s.UA, s.RA,
+                  s.TA, s.DUDZ, s.DPDZ, s.DZDS, 0.0, s.IPOS, s.ZP - hs_);
+    }
+
+    void wake_entry(const prime::WakeEntry& e) override {
+        report().write(" NUMRISE call to WAKE_DFSN");
+        free_values("x,y,z,z+zcum:", {e.X, e.Y, e.Z, e.ZADJ});
+        free_values("ds,u,w      :", {e.DS, e.U, e.W});
+        free_values("xb,phi      :", {e.XI, e.PHI});
+        free_values("szi,syi     :", {e.SZI, e.SYI});
+    }
+
+    void tables(const prime::DfsnInfo& info, const prime::WakeData& w, bool rebuilt) override {
+        FileUnit& u = report();
+        u.write(" WAKE_XA Calculations:");
+        free_values("ambiz,  ambiy  = ", {info.xa.AZ, info.xa.AY});
+        free_values("farizt, fariyt = ", {info.xa.FZ, info.xa.FY});
+        free_values("xaz,    xay    = ", {info.xa.XAZ, info.xa.XAY});
+        const std::string_view head =
+            rebuilt ? "----- WAKE_DFSN2:       NWAK = " : "----- WAKE_DFSN:        NWAK = ";
+        auto reach = [&] {
+            free_values("Z-dispersion reaches ambient at: ", {w.XADJ + info.xa.XAZ});
+            free_values("Y-dispersion reaches ambient at: ", {w.XADJ + info.xa.XAY});
+            free_values("xadj, yadj, xi        (m)    = ", {w.XADJ, w.YADJ, info.XI});
+        };
+        if (!info.LWAK && !info.LCAV) {
+            free_values(head, {1.0});
+            reach();
+            u.write(" Plume NOT altered by wake turbulence!");
+            u.write(" ");
+            return;
+        }
+        if (rebuilt) {
+            u.write(" ");
+            u.write(" ----- WAKE_DFSN2:");
+            u.write(" PRIMARY SOURCE:");
+            free_values("Lateral virtual source sigma,  VSIGY (m)  = ", {w.VSIGY});
+            free_values("Vertical virtual source sigma, VSIGZ (m)  = ", {w.VSIGZ});
+            u.write(" CAVITY SOURCE:");
+            free_values("Lateral virtual source sigma,  VSIGYC (m) = ", {w.VSIGYC});
+            free_values("Vertical virtual source sigma, VSIGZC (m) = ", {w.VSIGZC});
+            u.write(" ");
+            return;
+        }
+        u.write(" ");
+        free_values(head, {static_cast<double>(w.NWAK)});
+        reach();
+        free_values("xbc,distc,xdc         (m)    = ", {info.XBC, w.XADJ + w.LB, info.XDC});
+        free_values("lwak, nws, npw               = ",
+                    {info.LWAK ? 1.0 : 0.0, static_cast<double>(info.NWS),
+                     info.LWAK ? static_cast<double>(info.N) : 0.0});
+        free_values("lcav, ncs, npc               = ",
+                    {info.LCAV ? 1.0 : 0.0, static_cast<double>(info.NCS),
+                     info.LCAV ? static_cast<double>(info.N) : 0.0});
+        u.write(" ");
+        u.write("");
+        fmt_write(u, "(4X,'I',9X,'XWAK',6X,'SZWAK',6X,'SYWAK',6X,'DRWAK')");
+        u.write("");
+        for (int i = 1; i <= w.NWAK; ++i) {
+            fmt_write(u, "(I5,3X,4(F10.4,1X))", i, w.XWAK(i), w.SZWAK(i), w.SYWAK(i), w.DRWAK(i));
+        }
+        u.write(" ");
+        u.write("");
+        fmt_write(u, "(4X,'I',9X,'XCAV',6X,'SZCAV',6X,'SYCAV')");
+        u.write("");
+        for (int i = 1; i <= w.NCAV; ++i) {
+            fmt_write(u, "(I5,3X,3(F10.4,1X))", i, w.XCAV(i), w.SZCAV(i), w.SYCAV(i));
+        }
+        u.write(" ");
+    }
+
+    void summary(const prime::RiseResult& r, const prime::WakeData& w) override {
+        FileUnit& u = report();
+        // The capture estimate runs for a plume that meets the wake before the
+        // end of the downwind cavity.
+        if (r.INWAKE && r.XI < w.LB + w.LR) {
+            u.write(" ");
+            u.write(" WAKE_FQC:");
+            free_values("xbi,xbstart,xbend  = ", {r.XI, r.XBSTART, r.XBEND});
+            free_values("xstep,nstep,fractz0= ",
+                        {r.FQCSTEP, static_cast<double>(r.FQCNSTEP), r.FRACTZ0});
+            free_values("xb85,xmax          = ", {r.XB85, r.FQCXMAX});
+            free_values("fqcav,fzmax        = ", {w.FQCAV, r.FZMAX});
+            u.write(" ");
+        }
+        u.write(" ");
+        free_values("      Initial Plume Temperature = ", {ts_});
+        free_values("             Buoyancy flux (FB) = ", {r.FB});
+        free_values("             Momentum flux (FM) = ", {r.FM});
+        free_values("  Neutral dist. to final rise   = ", {r.XNF});
+        free_values("  Calc distance to final rise   = ", {r.XLOOP});
+        free_values("Distance from final rise to 15R = ", {r.XEND - r.XLOOP});
+        free_values("Total distance tabulated (XFIN) = ", {r.XFIN});
+        free_values("    Final Y displacement (YFIN) = ", {r.YFIN});
+        free_values("      Final plume height (ZFIN) = ", {r.ZFIN});
+        free_values("     Final plume rise (DELZFIN) = ", {r.ZFIN - hs_});
+        free_values("      Final plume radius (RFIN) = ", {r.RFIN});
+        free_values("Cumul. streamline adj. (ZCUMUL) = ", {r.ZCUMUL});
+        u.write(" ");
+        free_values("    Fraction of plume in CAVITY = ", {w.FQCAV});
+        u.write(" ");
+    }
+
+private:
+    static constexpr int MAX_ROWS = 149;  // rows of the step table
+    double hs_;
+    double ts_;
+};
+
+// The trajectory table of the numerical rise (model debugging).
+void debug_trajectory(const prime::Trajectory& t) {
     FileUnit& u = report();
-    const prime::WakeData& w = dw().wake;
-    if (r.DSFIRST < r.DS0) {
-        u.write(" NUMRISE - initial step reset");
-        free_values("znf,ds0,ds  :", {r.ZNF, r.DS0, r.DSFIRST});
-    }
-    // The capture estimate runs for a plume that meets the wake before the
-    // end of the downwind cavity.
-    if (r.INWAKE && r.XI < w.LB + w.LR) {
-        u.write(" ");
-        u.write(" WAKE_FQC:");
-        free_values("xbi,xbstart,xbend  = ", {r.XI, r.XBSTART, r.XBEND});
-        free_values("xstep,nstep,fractz0= ",
-                    {r.FQCSTEP, static_cast<double>(r.FQCNSTEP), r.FRACTZ0});
-        free_values("xb85,xmax          = ", {r.XB85, r.FQCXMAX});
-        free_values("fqcav,fzmax        = ", {w.FQCAV, r.FZMAX});
-        u.write(" ");
-    }
-    u.write(" ");
-    free_values("      Initial Plume Temperature = ", {ts});
-    free_values("             Buoyancy flux (FB) = ", {r.FB});
-    free_values("             Momentum flux (FM) = ", {r.FM});
-    free_values("  Neutral dist. to final rise   = ", {r.XNF});
-    free_values("  Calc distance to final rise   = ", {r.XLOOP});
-    free_values("Distance from final rise to 15R = ", {r.XEND - r.XLOOP});
-    free_values("Total distance tabulated (XFIN) = ", {r.XFIN});
-    free_values("    Final Y displacement (YFIN) = ", {r.YFIN});
-    free_values("      Final plume height (ZFIN) = ", {r.ZFIN});
-    free_values("     Final plume rise (DELZFIN) = ", {r.ZFIN - hs});
-    free_values("      Final plume radius (RFIN) = ", {r.RFIN});
-    free_values("Cumul. streamline adj. (ZCUMUL) = ", {r.ZCUMUL});
-    u.write(" ");
-    free_values("    Fraction of plume in CAVITY = ", {dw().wake.FQCAV});
-    u.write(" ");
     u.write("");
     u.write("    I          XTR        YTR        ZTR        RTR        sz?");
     u.write("");
@@ -227,8 +328,9 @@ void numerical_rise(bool& INWAKE) {
     const prime::StackRelease s{d.release_hs, d.release_rs, TS_CUR,     VS_CUR,
                                 d.capped,     d.horiz,      CAPFACT_CUR};
     d.traj.NTR = prime::MXWTAB;
-    const prime::RiseResult r =
-        prime::NUMRISE(d.wake, ambient(), wake_met(), s, d.traj, d.work, prm_rise_constants());
+    RiseListing listing(HS_CUR, TS_CUR);
+    const prime::RiseResult r = prime::NUMRISE(d.wake, ambient(), wake_met(), s, d.traj, d.work,
+                                               prm_rise_constants(), DBGMODEL ? &listing : nullptr);
     if (r.IERR == 1) {
         if (ISROOT) {
             FileUnit& u = report();
@@ -250,7 +352,7 @@ void numerical_rise(bool& INWAKE) {
     INWAKE = r.INWAKE && r.NWAKOUT > 1;
     DHPRIME = d.traj.ZTR(prime::MXWTAB) - HS_CUR;
     if (DBGMODEL) {
-        debug_rise(r, d.traj, HS_CUR, TS_CUR);
+        debug_trajectory(d.traj);
         WAKE_DBG(d.traj, BIDOFF, HS_CUR);
     }
     d.inwake = INWAKE;

@@ -68,6 +68,7 @@ struct PlumeHeight {
 DfsnInfo build(WakeData& w, const WakeMet& m, double XI, double SZI, double SYI,
                const PlumeHeight& zp, DfsnWork& k) {
     DfsnInfo info{};
+    info.XI = XI;
     const double LB = w.LB;
     const double LR = w.LR;
     const double R = w.RSCALE;
@@ -371,9 +372,11 @@ Intensity WAKE_TURB(const WakeMet& m, double X, double XLB, double RB) {
 }
 
 WakeDecay WAKE_XA(const WakeMet& m, double XLB, double RB) {
-    const WakeDecay d = WAKE_XA2(XLB, RB, m.UEFF, m.SVEFF, m.SWEFF);
+    WakeDecay d = WAKE_XA2(XLB, RB, m.UEFF, m.SVEFF, m.SWEFF);
     const double cap = RB * (XWAKEMAX + XLB / RB);
-    return {std::min(cap, d.XAZ), std::min(cap, d.XAY)};
+    d.XAZ = std::min(cap, d.XAZ);
+    d.XAY = std::min(cap, d.XAY);
+    return d;
 }
 
 SigStep WAKE_SIG(double X, double XD, double XOLD, double TIZ, double TIY, double SZOLD,

@@ -81,6 +81,7 @@ struct DfsnWork {
 // What a table build did, for the caller's debug listing.
 struct DfsnInfo {
     WakeDecay xa{};  // decay distances (capped) from the upwind face (m)
+    double XI = 0.0;    // where the plume met the wake, from the upwind face (m)
     double XBC = 0.0;   // start of the cavity source from the upwind face (m)
     double XDC = 0.0;   // end of its linear growth (m)
     bool LWAK = false;  // the primary plume is altered by the wake

@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_program.h"
@@ -2578,6 +2579,103 @@ TEST_F(RunSkeletonTest, DownwashDebugReportChangesNoValue) {
             }
         }
         EXPECT_EQ(lines[static_cast<std::size_t>(sm + 57)], " ");
+        // The step table of the rise: one heading of labels after the given
+        // blanks, then rows 1X, I5, F9.2, 3F7.2, 4F7.2, F8.4, F6.3, F7.2,
+        // F6.2, F7.3, F7.2, F9.4, F8.4, F7.4, F7.4, I5, F7.3; at most 149.
+        {
+            const std::array<std::pair<int, const char*>, 21> labels = {{
+                {2, "NNP"}, {7, "X"},    {6, "Y"},    {6, "Z"},    {6, "R"},   {6, "U"},
+                {5, "V"},   {6, "W"},    {4, "USC"},  {5, "PHI"},  {4, "DEN"}, {5, "TP"},
+                {4, "UA"},  {5, "RA"},   {5, "TA"},   {4, "DUDZ"}, {5, "DPDZ"}, {3, "DZDS"},
+                {3, "DYDS"}, {2, "IPOS"}, {1, "DELTAZ"},
+            }};
+            std::string heading = " ";
+            for (const auto& [blanks, label] : labels) {
+                heading += std::string(static_cast<std::size_t>(blanks), ' ') + label;
+            }
+            const int st = find_line(lines, heading);
+            ASSERT_GE(st, 0);
+            const std::array<int, 21> w = {5, 9, 7, 7, 7, 7, 7, 7, 7, 8, 6,
+                                           7, 6, 7, 7, 9, 8, 7, 7, 5, 7};
+            const std::array<int, 21> dec = {0, 2, 2, 2, 2, 2, 2, 2, 2, 4, 3,
+                                             2, 2, 3, 2, 4, 4, 4, 4, 0, 3};
+            // Rows up to the rise summary; the wake-entry blocks come between them.
+            const int end = find_line(lines, "      Initial Plume Temperature = ", st);
+            ASSERT_GT(end, st);
+            // One heading per rise (the next source-hour has its own).
+            const int again = find_line(lines, heading, st + 1);
+            EXPECT_TRUE(again == -1 || again > end) << again;
+            int rows = 0;
+            for (std::size_t k = static_cast<std::size_t>(st) + 1;
+                 k < static_cast<std::size_t>(end); ++k) {
+                if (lines[k].size() != 148u) continue;
+                const std::string& row = lines[k];
+                ++rows;
+                char num[16];
+                std::snprintf(num, sizeof num, "%5d", rows);
+                EXPECT_EQ(row.substr(1, 5), num) << row;
+                std::size_t at = 1;
+                for (std::size_t f = 0; f < w.size(); ++f) {
+                    const std::string field = row.substr(at, static_cast<std::size_t>(w[f]));
+                    if (dec[f] > 0) {
+                        EXPECT_EQ(field[field.size() - 1 - static_cast<std::size_t>(dec[f])], '.')
+                            << row;
+                    }
+                    at += static_cast<std::size_t>(w[f]);
+                }
+                // The crosswind slope is always 0.
+                EXPECT_EQ(row.substr(129, 7), " 0.0000") << row;
+            }
+            EXPECT_GE(rows, 1);
+            EXPECT_LE(rows, 149);
+        }
+        // The wake entry, then the decay distances and the first table build.
+        {
+            const int we = find_line(lines, " NUMRISE call to WAKE_DFSN");
+            ASSERT_GE(we, 0);
+            const std::array<const char*, 9> heads = {
+                " x,y,z,z+zcum:", " ds,u,w      :", " xb,phi      :", " szi,syi     :",
+                " WAKE_XA Calculations:", " ambiz,  ambiy  = ", " farizt, fariyt = ",
+                " xaz,    xay    = ", " "};
+            for (std::size_t k = 0; k < heads.size(); ++k) {
+                EXPECT_EQ(lines[static_cast<std::size_t>(we) + 1 + k].rfind(heads[k], 0), 0u)
+                    << k;
+            }
+            EXPECT_EQ(lines[static_cast<std::size_t>(we) + 10].rfind(
+                          " ----- WAKE_DFSN:        NWAK = ", 0),
+                      0u);
+            // The wake table: labels after 4, 9, 6, 6 and 6 blanks, rows
+            // I5, 3X, 4(F10.4, 1X); the cavity table with three columns.
+            const std::string wake = std::string(4, ' ') + "I" + std::string(9, ' ') + "XWAK" +
+                                     std::string(6, ' ') + "SZWAK" + std::string(6, ' ') +
+                                     "SYWAK" + std::string(6, ' ') + "DRWAK";
+            const int wt = find_line(lines, wake, we);
+            ASSERT_GE(wt, 1);
+            EXPECT_EQ(lines[static_cast<std::size_t>(wt)], wake);
+            EXPECT_EQ(lines[static_cast<std::size_t>(wt - 1)], "");
+            EXPECT_EQ(lines[static_cast<std::size_t>(wt + 1)], "");
+            const std::string& first = lines[static_cast<std::size_t>(wt + 2)];
+            ASSERT_EQ(first.size(), 5u + 3u + 4u * 11u - 1u) << first;
+            EXPECT_EQ(first.substr(0, 8), "    1   ");
+            EXPECT_EQ(first[8 + 5], '.');
+            const std::string cav = std::string(4, ' ') + "I" + std::string(9, ' ') + "XCAV" +
+                                    std::string(6, ' ') + "SZCAV" + std::string(6, ' ') + "SYCAV";
+            const int ct = find_line(lines, cav, wt);
+            ASSERT_GE(ct, 1);
+            EXPECT_EQ(lines[static_cast<std::size_t>(ct)], cav);
+            EXPECT_EQ(lines[static_cast<std::size_t>(ct + 2)].size(), 5u + 3u + 3u * 11u - 1u);
+            // The rebuilt tables' virtual sources, before the trajectory table.
+            const int v2 = find_line(lines, " ----- WAKE_DFSN2:", ct);
+            ASSERT_GE(v2, 1);
+            EXPECT_EQ(lines[static_cast<std::size_t>(v2)], " ----- WAKE_DFSN2:");
+            EXPECT_EQ(lines[static_cast<std::size_t>(v2 + 1)], " PRIMARY SOURCE:");
+            EXPECT_EQ(lines[static_cast<std::size_t>(v2 + 2)].rfind(
+                          " Lateral virtual source sigma,  VSIGY (m)  = ", 0),
+                      0u);
+            EXPECT_EQ(lines[static_cast<std::size_t>(v2 + 4)], " CAVITY SOURCE:");
+            EXPECT_LT(v2, tt);
+            EXPECT_LT(we, v2);
+        }
         // The blend record of a receptor in the wake.
         // Free format: a leading blank, then the texts " GAMFACT = " and so on.
         const int gb = find_line(lines, "  GAMFACT = ");
