@@ -1,9 +1,11 @@
 // Time of the point-source plume per source-receptor-hour, on a stable and on
-// a convective hour. The model sets itself up from a small case written to a
-// scratch directory (one stack over flat terrain, a polar grid of receptors
-// around it, hours alternating stable and convective) through its own set-up
-// and meteorology reader; each iteration runs the point-source driver of the
-// hour for every receptor, value summing included.
+// a convective hour, for a stack alone and for the same stack beside a
+// building (building downwash in all 36 sectors). The model sets itself up
+// from a small case written to a scratch directory (the two stacks over flat
+// terrain, a polar grid of receptors around them, hours alternating stable
+// and convective) through its own set-up and meteorology reader; each
+// iteration runs the point-source driver of the hour for one stack at every
+// receptor, value summing and the downwash rise of the source-hour included.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -54,6 +56,13 @@ void write_case() {
            "SO STARTING\n"
            "SO LOCATION STACK POINT 0.0 0.0 0.0\n"
            "SO SRCPARAM STACK 50.0 60.0 420.0 12.0 2.0\n"
+           "SO LOCATION BLDG POINT 0.0 0.0 0.0\n"
+           "SO SRCPARAM BLDG 50.0 60.0 420.0 12.0 2.0\n"
+           "SO BUILDHGT BLDG 36*40.0\n"
+           "SO BUILDWID BLDG 36*50.0\n"
+           "SO BUILDLEN BLDG 36*40.0\n"
+           "SO XBADJ    BLDG 36*-20.0\n"
+           "SO YBADJ    BLDG 36*0.0\n"
            "SO SRCGROUP ALL\n"
            "SO FINISHED\n"
            "RE STARTING\n"
@@ -170,7 +179,10 @@ bool next_hour(bool stable) {
     return false;
 }
 
-void plume_hour(benchmark::State& state, bool stable) {
+constexpr int PLAIN_STACK = 1;  // the stack alone
+constexpr int WAKE_STACK = 2;   // the same stack beside the building
+
+void plume_hour(benchmark::State& state, bool stable, int source) {
     if (!set_up_once()) {
         state.SkipWithError("the model's set-up of the benchmark case failed");
         return;
@@ -181,24 +193,35 @@ void plume_hour(benchmark::State& state, bool stable) {
     }
     PWAY = "CN";
     for (auto _ : state) {
-        for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) PCALC();
+        ISRC = source;
+        PCALC();
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * NUMSRC * NRECPROC);
+    state.SetItemsProcessed(state.iterations() * NRECPROC);
     state.counters["time_per_src_rec"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * NUMSRC * NRECPROC,
+        static_cast<double>(state.iterations()) * NRECPROC,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PointPlumeStableHour(benchmark::State& state) {
-    plume_hour(state, true);
+    plume_hour(state, true, PLAIN_STACK);
 }
 BENCHMARK(BM_PointPlumeStableHour)->Unit(benchmark::kMicrosecond);
 
 void BM_PointPlumeConvectiveHour(benchmark::State& state) {
-    plume_hour(state, false);
+    plume_hour(state, false, PLAIN_STACK);
 }
 BENCHMARK(BM_PointPlumeConvectiveHour)->Unit(benchmark::kMicrosecond);
+
+void BM_DownwashStableHour(benchmark::State& state) {
+    plume_hour(state, true, WAKE_STACK);
+}
+BENCHMARK(BM_DownwashStableHour)->Unit(benchmark::kMicrosecond);
+
+void BM_DownwashConvectiveHour(benchmark::State& state) {
+    plume_hour(state, false, WAKE_STACK);
+}
+BENCHMARK(BM_DownwashConvectiveHour)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvan
