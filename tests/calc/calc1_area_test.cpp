@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/calc1.h"
+#include "calc/stable_hour.h"
 #include "common/text.h"
 #include "input/soset_fixture.h"
 #include "state/array_limits.h"
@@ -89,21 +90,8 @@ class AreaDriverTest : public testing::SoTest {
         CENTY(1) = 0.0;
 
         // A stable, rural class 4 hour; the wind from the west.
-        STABFLG = true;
-        CONVFLG = false;
+        testing::constant_stable_hour();
         PGCLASS = 4;
-        ZI = ZIMCH = 2000.0;
-        MOLEN = 100.0;
-        FRICVEL = 0.3;
-        BASELEV = 0.0;
-        GPWS.fill(3.0);
-        GPWD.fill(270.0);
-        GPSV.fill(0.5);
-        GPSW.fill(0.3);
-        GPTG.fill(0.02);
-        GPPT.fill(290.0);
-        WSBLZI = 3.0;
-        SWBLZI = 0.3;
     }
     void TearDown() override {
         CHI.deallocate();

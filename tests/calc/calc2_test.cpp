@@ -15,6 +15,7 @@
 
 #include "calc/calc1.h"
 #include "calc/prmcalc.h"
+#include "calc/stable_hour.h"
 #include "calc/wake_tables.h"
 #include "input/soset_fixture.h"
 #include "state/array_limits.h"
@@ -112,22 +113,7 @@ class PointPlumeTest : public testing::SoTest {
         }
     }
     // Constant profiles; the wind from the west carries the plume toward +x.
-    void stable_hour() {
-        STABFLG = true;
-        CONVFLG = false;
-        ZI = ZIMCH = 2000.0;
-        MOLEN = 100.0;
-        FRICVEL = 0.3;
-        BASELEV = 0.0;
-        GPWS.fill(3.0);
-        GPWD.fill(270.0);
-        GPSV.fill(0.5);
-        GPSW.fill(0.3);
-        GPTG.fill(0.02);
-        GPPT.fill(290.0);
-        WSBLZI = 3.0;
-        SWBLZI = 0.3;
-    }
+    void stable_hour() { testing::constant_stable_hour(); }
     void receptor(int r, double x, double y, double zelev = 0.0, double zhill = 0.0,
                   double zflag = 0.0) {
         XR(r) = x;
