@@ -309,7 +309,23 @@ TEST_F(VdpTest, DebugRecords) {
     ISRC = 2;
     NPD_CUR = 0;
     VDP();
-    const std::string gas_line = fmt("(1X,I8,1X,I6,4(2X,E12.6))", 24061513, 2, ra, 0.0, 0.0, 0.0).front();
+    vdp::GasHour h;
+    h.season = 1;
+    h.ihour = 13;
+    h.ccvr = 5;
+    h.ta = 290.0;
+    h.satvap = 1.9;
+    h.rh = 60.0;
+    h.dq = vdp::humidity_deficit(100.0, 1.9, 60.0);
+    h.soilfac = 0.9;
+    h.ustar = 0.3;
+    h.ra = ra;
+    h.vair = VAIRHR;
+    const vdp::GasVelocity g =
+        vdp::gas(vdp::land_use(3, 1, 0.5, 0.25), h, {1.5e-5, 0.04, 3000.0, 0.0});
+    EXPECT_EQ(VDEPGAS, g.vdep);
+    const std::string gas_line =
+        fmt("(1X,I8,1X,I6,4(2X,E12.6))", 24061513, 2, g.ra, g.rb, g.rc, g.vdep).front();
 
     REPLAYHR = true;  // nothing more
     VDP();
@@ -321,14 +337,8 @@ TEST_F(VdpTest, DebugRecords) {
     for (const int u : {UNIT_OUT, UNIT_GDEP, UNIT_PDEP}) unit(u).close();
 
     EXPECT_EQ(testing::file_lines(pdep), want_pdep);
-    const std::vector<std::string> g = testing::file_lines(gdep);
-    ASSERT_EQ(g.size(), 1u);
-    EXPECT_EQ(g[0].substr(0, 16), gas_line.substr(0, 16));
-    EXPECT_EQ(g[0].size(), gas_line.size());
-    // Ra, Rb, Rc and Vdepg read back in their fields.
-    const double vdepg = std::stod(g[0].substr(16 + 3 * 14 + 2, 12));
-    EXPECT_NEAR(vdepg, VDEPGAS, 1e-6 * VDEPGAS);
-    EXPECT_EQ(std::stod(g[0].substr(18, 12)), std::stod(fmt("(E12.6)", ra).front()));
+    EXPECT_EQ(testing::file_lines(gdep), std::vector<std::string>{gas_line});
+    EXPECT_EQ(gas_line.size(), 1u + 8 + 1 + 6 + 4 * 14);
 
     const std::vector<std::string> r = testing::file_lines(out);
     ASSERT_EQ(r.size(), 4u);
