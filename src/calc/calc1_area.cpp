@@ -12,7 +12,9 @@
 #include "calc/calc2.h"
 #include "calc/calc2_pdf.h"
 #include "calc/pitcalc.h"
+#include "calc/scavrat.h"
 #include "calc/sigmas.h"
+#include "calc/vdp.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
@@ -399,14 +401,14 @@ void area_source_hour() {
     ZWELLMIX = 0.5 * ZI;
     const bool convective = convective_release();
     if (convective) PDF();
-    // Deposition velocities: only the user gas velocity is known so far.
-    if (NPD_CUR == 0 && DO_GASDEPVD && GASDRYDEP) VDEPGAS = USERVD;
+    DRYDEP_SETUP();
     if (PARTWETDEP || GASWETDEP) {
         HEFF(SCAV_DISTANCE);
         SIGZ(SCAV_DISTANCE);
         ZSUBP = convective ? std::max({500.0, ZI, HS_CUR + 1.075 * (SZAMBD1 + SZAMBD2)})
                            : std::max({500.0, ZI, HS_CUR + 2.15 * SZAMB});
         ZSUBP = std::min(ZSUBP, 10000.0);
+        SCAVRAT();
     }
 }
 

@@ -10,7 +10,9 @@
 #include "calc/calc2_pdf.h"
 #include "calc/prise.h"
 #include "calc/prmcalc.h"
+#include "calc/scavrat.h"
 #include "calc/sigmas.h"
+#include "calc/vdp.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "met/emfact.h"
@@ -296,9 +298,11 @@ void PCALC() {
     }
     if (pc == PlumeCase::Convective) PDF();
 
-    // Deposition velocities: only the user gas velocity is known so far.
-    if (NPD_CUR == 0 && DO_GASDEPVD && GASDRYDEP) VDEPGAS = USERVD;
-    if (PARTWETDEP || GASWETDEP) scavenging_layer(stable_plume);
+    DRYDEP_SETUP();
+    if (PARTWETDEP || GASWETDEP) {
+        scavenging_layer(stable_plume);
+        SCAVRAT();
+    }
 
     plume_direction();
     if (BLDGWAKE) {

@@ -6,7 +6,9 @@
 #include "calc/calc1.h"
 #include "calc/calc2.h"
 #include "calc/calc2_pdf.h"
+#include "calc/scavrat.h"
 #include "calc/sigmas.h"
+#include "calc/vdp.h"
 #include "common/fixed_format.h"
 #include "met/emfact.h"
 #include "met/iblval.h"
@@ -108,9 +110,11 @@ void VCALC() {
     const PlumeCase pc = current_plume_case();
     const bool stable_plume = pc == PlumeCase::Stable;
     if (pc == PlumeCase::Convective) PDF();
-    // Deposition velocities: only the user gas velocity is known so far.
-    if (NPD_CUR == 0 && DO_GASDEPVD && GASDRYDEP) VDEPGAS = USERVD;
-    if (PARTWETDEP || GASWETDEP) scavenging_layer(stable_plume);
+    DRYDEP_SETUP();
+    if (PARTWETDEP || GASWETDEP) {
+        scavenging_layer(stable_plume);
+        SCAVRAT();
+    }
 
     MPIBEGINRECEPTORS();
     for (IRLOOP = 1; IRLOOP <= NRECPROC; ++IRLOOP) {

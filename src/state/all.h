@@ -5,6 +5,7 @@
 #include "state/averaging_periods.h"
 #include "state/background_o3.h"
 #include "state/current_source.h"
+#include "state/deposition_hour.h"
 #include "state/effective_met.h"
 #include "state/evalfile_arcs.h"
 #include "state/event_list.h"
