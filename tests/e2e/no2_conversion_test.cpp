@@ -1,0 +1,215 @@
+// End-to-end NO2 runs of point, volume, area and open-pit sources with an
+// hourly ozone file that has a gap: the OLM and PVMRM conversions give the
+// same report and result files on one and three processes and under the
+// dispatcher, and the PVMRM debug file changes no value.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using korvan::testing::read_lines;
+using korvan::testing::read_text;
+using korvan::testing::run_program;
+using korvan::testing::RunResult;
+
+// The report with the run date ("MM/DD/YY") and time ("HH:MM:SS") blanked out,
+// and without the lines that name a process.
+std::string masked(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string l = text.substr(at, end - at);
+        at = end + 1;
+        if (l.find("MPI Process") != std::string::npos) continue;
+        for (std::size_t i = 0; i + 8 <= l.size(); ++i) {
+            const char sep = l[i + 2];
+            auto d = [&](std::size_t k) { return std::isdigit(static_cast<unsigned char>(l[k])) != 0; };
+            if ((sep == '/' || sep == ':') && l[i + 5] == sep && d(i) && d(i + 1) && d(i + 3) &&
+                d(i + 4) && d(i + 6) && d(i + 7))
+                l.replace(i, 8, sep == '/' ? "MM/DD/YY" : "HH:MM:SS");
+        }
+        out += l + "\n";
+    }
+    return out;
+}
+
+// Twelve hours of the main road's 30 January, NO2 from two stacks, a volume,
+// an area and an open pit; `option` is OLM, PVMRM or empty for no conversion.
+std::string no2_runstream(const std::string& option, const std::string& co = "") {
+    const bool no2 = !option.empty();
+    return "CO STARTING\n"
+           "   TITLEONE  NO2 conversion\n"
+           "   MODELOPT  CONC FLAT " + option + "\n"
+           "   AVERTIME  1 3 PERIOD\n"
+           "   POLLUTID  NO2\n"
+           "   RUNORNOT  RUN\n"
+           + std::string(no2 ? "   OZONEFIL  o3.dat UG/M3\n   NO2STACK  0.1\n" : "") + co +
+           "CO FINISHED\n"
+           "SO STARTING\n"
+           "   LOCATION  STK1  POINT  0.0  0.0\n"
+           "   SRCPARAM  STK1  20.0  30.0  400.0  10.0  2.0\n"
+           "   LOCATION  STK2  POINT  60.0  40.0\n"
+           "   SRCPARAM  STK2  10.0  20.0  350.0  8.0  1.0\n"
+           "   LOCATION  V1  VOLUME  -100.0  50.0\n"
+           "   SRCPARAM  V1  2.0  10.0  5.0  3.0\n"
+           "   LOCATION  A1  AREA  -50.0  -150.0\n"
+           "   SRCPARAM  A1  0.0005  2.0  100.0  60.0  20.0\n"
+           "   LOCATION  P1  OPENPIT  200.0  -300.0\n"
+           "   SRCPARAM  P1  0.0005  5.0  120.0  60.0  150000.0  30.0\n" +
+           std::string(no2 ? "   NO2RATIO  V1  0.2\n" : "") +
+           std::string(option == "OLM" ? "   OLMGROUP  OG1  STK1 V1\n" : "") +
+           "   SRCGROUP  STK  STK1 STK2\n"
+           "   SRCGROUP  ALL\n"
+           "SO FINISHED\n"
+           "RE STARTING\n"
+           "   GRIDCART  G1  STA\n"
+           "   GRIDCART  G1  XYINC  -400.0 5 400.0 -400.0 5 400.0\n"
+           "   GRIDCART  G1  END\n"
+           "   DISCCART  1500.0  100.0\n"
+           "RE FINISHED\n"
+           "ME STARTING\n"
+           "   SURFFILE  met.sfc\n"
+           "   PROFFILE  met.pfl\n"
+           "   SURFDATA  22222  2024\n"
+           "   UAIRDATA  11111  2024\n"
+           "   PROFBASE  0.0\n"
+           "   STARTEND  24 01 30 01 24 01 30 12\n"
+           "ME FINISHED\n"
+           "OU STARTING\n"
+           "   RECTABLE  ALLAVE  FIRST SECOND\n"
+           "   POSTFILE  1  ALL  PLOT  post.plt\n"
+           "   PLOTFILE  PERIOD  ALL  period.plt\n"
+           "OU FINISHED\n";
+}
+
+class No2RunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("korvan_no2_") + info->name() + "_" + std::to_string(getpid());
+        for (auto& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        dir_ = fs::temp_directory_path() / name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    // The control file, the main road's meteorology and the day's ozone, with
+    // no value at hour 6.
+    void write_input(const std::string& text) {
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp") << text;
+        const fs::path data = fs::path(KORVAN_TEST_DATA) / "e2e" / "data";
+        fs::copy_file(data / "road.sfc", dir_ / "met.sfc");
+        fs::copy_file(data / "road.pfl", dir_ / "met.pfl");
+        std::ofstream o3(dir_ / "o3.dat");
+        for (int h = 1; h <= 24; ++h)
+            o3 << "24 01 30 " << h << " " << (h == 6 ? -9.0 : 20.0 + 3.0 * h) << "\n";
+    }
+    RunResult run(int n, bool dispatcher = false) {
+        std::vector<std::string> args;
+        if (n > 1) args = {KORVAN_MPIEXEC, "-n", std::to_string(n)};
+        args.push_back(KORVAN_EXE);
+        if (dispatcher) args.push_back("rootDispatcher");
+        return run_program(dir_, args, 120);
+    }
+    // The report and the result files of the run.
+    std::map<std::string, std::string> outputs() const {
+        std::map<std::string, std::string> m;
+        for (const char* f : {"korvan.out", "post.plt", "period.plt"})
+            m[f] = masked(read_text(dir_ / f));
+        return m;
+    }
+
+    fs::path dir_;
+};
+
+// The records of a POSTFILE of the hour `date` (YYMMDDHH).
+std::vector<std::string> hour_records(const std::string& post, const std::string& date) {
+    std::vector<std::string> r;
+    std::size_t at = 0;
+    while (at < post.size()) {
+        std::size_t end = post.find('\n', at);
+        if (end == std::string::npos) end = post.size();
+        const std::string l = post.substr(at, end - at);
+        at = end + 1;
+        if (!l.empty() && l[0] != '*' && l.find(date) != std::string::npos) r.push_back(l);
+    }
+    return r;
+}
+
+TEST_F(No2RunTest, OlmAndPvmrmOnOneAndThreeProcessesAndUnderTheDispatcher) {
+    write_input(no2_runstream(""));
+    ASSERT_EQ(run(1).status, 0);
+    const std::string plain = read_text(dir_ / "post.plt");
+    std::map<std::string, std::string> posts;
+    for (const std::string option : {"OLM", "PVMRM"}) {
+        SCOPED_TRACE(option);
+        std::map<std::string, std::string> single;
+        for (const int how : {1, 3, 4}) {
+            SCOPED_TRACE(how);
+            write_input(no2_runstream(option));
+            const RunResult r = how == 4 ? run(3, true) : run(how);
+            ASSERT_FALSE(r.timed_out);
+            ASSERT_EQ(r.status, 0) << r.screen;
+            const std::map<std::string, std::string> o = outputs();
+            if (how == 1) {
+                single = o;
+                EXPECT_NE(o.at("korvan.out").find("*** KORVAN Finishes Successfully ***"),
+                          std::string::npos);
+                posts[option] = o.at("post.plt");
+            } else {
+                for (const auto& [f, text] : o) EXPECT_EQ(text, single.at(f)) << f;
+            }
+        }
+        // The hour without ozone is summed unconverted, the others converted.
+        const std::string post = read_text(dir_ / "post.plt");
+        EXPECT_EQ(hour_records(post, "24013006"), hour_records(plain, "24013006"));
+        EXPECT_FALSE(hour_records(post, "24013006").empty());
+        EXPECT_NE(hour_records(post, "24013001"), hour_records(plain, "24013001"));
+    }
+    EXPECT_NE(posts["OLM"], posts["PVMRM"]);
+}
+
+TEST_F(No2RunTest, PvmrmDebugFileChangesNoValue) {
+    write_input(no2_runstream("PVMRM"));
+    ASSERT_EQ(run(1).status, 0);
+    const std::map<std::string, std::string> plain = outputs();
+    for (const int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        write_input(no2_runstream("PVMRM", "   DEBUGOPT  PVMRM\n"));
+        const RunResult r = run(n);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        const std::map<std::string, std::string> o = outputs();
+        for (const char* f : {"post.plt", "period.plt"}) EXPECT_EQ(o.at(f), plain.at(f)) << f;
+        const std::vector<std::string> dbg = read_lines(dir_ / "PVMRM.DBG");
+        ASSERT_GT(dbg.size(), 1u);
+        EXPECT_NE(dbg[0].find("DATE   IREC   SRCID"), std::string::npos);
+        for (std::size_t i = 1; i < dbg.size(); ++i) {
+            SCOPED_TRACE(dbg[i]);
+            ASSERT_EQ(dbg[i].size(), 142u);
+            EXPECT_TRUE(dbg[i].substr(0, 6) == " DOM: " || dbg[i].substr(0, 6) == " SUM: ");
+            // No line for the hour without ozone.
+            EXPECT_NE(dbg[i].substr(6, 8), "24013006");
+        }
+    }
+}
+
+}  // namespace
