@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,46 @@ TEST_F(No2RunTest, PvmrmDebugFileChangesNoValue) {
             EXPECT_NE(dbg[i].substr(6, 8), "24013006");
         }
     }
+}
+
+// The events of group ALL of a PVMRM run, re-run from its event file, get the
+// converted values of the run: each event's value is the total of its source
+// contributions. (An event of a smaller group computes only the group's
+// sources, so its conversion sees fewer plumes than the run's did.)
+TEST_F(No2RunTest, PvmrmEventsRerunToTheirValues) {
+    write_input(no2_runstream("PVMRM", "   EVENTFIL  events.inp\n"));
+    ASSERT_EQ(run(1).status, 0);
+    const std::vector<std::string> events = read_lines(dir_ / "events.inp");
+    const std::string events_text = read_text(dir_ / "events.inp");
+    std::map<std::string, double> wanted;
+    for (const std::string& l : events) {
+        if (l.find("EVENTPER") == std::string::npos) continue;
+        std::istringstream in(l);
+        std::string kw, name, period, group, date;
+        double v = 0.0;
+        in >> kw >> name >> period >> group >> date >> v;
+        if (group == "ALL") wanted[name] = v;
+    }
+    ASSERT_EQ(wanted.size(), 4u);
+
+    write_input("");
+    std::ofstream(dir_ / "korvan.inp") << events_text;
+    const RunResult r = run(1);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const std::vector<std::string> rep = read_lines(dir_ / "korvan.out");
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < rep.size(); ++i) {
+        const std::size_t at = rep[i].find("SOURCE CONTRIBUTIONS FOR EVENT: ");
+        if (at == std::string::npos) continue;
+        const std::string name = rep[i].substr(at + 32, 10);
+        if (wanted.count(name) == 0) continue;
+        std::size_t k = i + 1;
+        while (k < rep.size() && rep[k].rfind(" AVE ", 0) != 0) ++k;
+        ASSERT_LT(k, rep.size()) << name;
+        EXPECT_NEAR(std::stod(rep[k].substr(5, 14)), wanted.at(name), 1e-5) << name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, wanted.size());
 }
 
 }  // namespace
