@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -251,6 +252,112 @@ TEST_F(No2RunTest, PvmrmEventsRerunToTheirValues) {
         ++seen;
     }
     EXPECT_EQ(seen, wanted.size());
+}
+
+// Two years of an hour-by-hour turning south wind on the main road's first
+// record, for the multi-year 1-hour NO2 design values.
+void write_two_year_met(const fs::path& dir) {
+    const std::vector<std::string> road =
+        read_lines(fs::path(KORVAN_TEST_DATA) / "e2e" / "data" / "road.sfc");
+    std::ofstream sfc(dir / "met.sfc");
+    std::ofstream pfl(dir / "met.pfl");
+    sfc << road.at(0) << "\n";
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    char buf[200];
+    for (const int year : {2023, 2024}) {
+        int jday = 0;
+        for (int m = 1; m <= 12; ++m) {
+            const int n = days[m - 1] + (m == 2 && year % 4 == 0 ? 1 : 0);
+            for (int d = 1; d <= n; ++d) {
+                ++jday;
+                for (int h = 1; h <= 24; ++h) {
+                    const int wd = 170 + (h * 7 + jday * 11 + year) % 21;
+                    std::snprintf(buf, sizeof buf,
+                                  "%02d %02d %02d %3d %02d %7.1f 0.200 -9.000 -9.000 -999. 150. "
+                                  "40.0 0.100 1.00 0.20  2.50 %5d. 10.0 275.0 2.0 NAD",
+                                  year % 100, m, d, jday, h, -10.0 - h, wd);
+                    sfc << buf << "\n";
+                    std::snprintf(buf, sizeof buf,
+                                  "%02d %02d %02d %02d   10.0 1  %3d.0   2.50    5.0  12.0  0.20",
+                                  year % 100, m, d, h, wd);
+                    pfl << buf << "\n";
+                }
+            }
+        }
+    }
+}
+
+// The replayed hours of the maximum daily contributions convert as the run
+// did: the contribution of ALL gives back each receptor's design value, and
+// A's and B's add up to it; the same on one and two processes.
+TEST_F(No2RunTest, PvmrmMaximumDailyContributionsGiveBackTheDesignValues) {
+    const std::string input =
+        "CO STARTING\n"
+        "   TITLEONE  Two-year NO2 contributions\n"
+        "   MODELOPT  CONC FLAT PVMRM\n"
+        "   AVERTIME  1\n"
+        "   POLLUTID  NO2\n"
+        "   OZONEVAL  40.0 UG/M3\n"
+        "   NO2STACK  0.1\n"
+        "   RUNORNOT  RUN\n"
+        "CO FINISHED\n"
+        "SO STARTING\n"
+        "   LOCATION  STK1  POINT  0.0  0.0\n"
+        "   LOCATION  STK2  POINT  10.0  -10.0\n"
+        "   SRCPARAM  STK1  100.0  15.0  350.0  8.0  1.0\n"
+        "   SRCPARAM  STK2  50.0  15.0  350.0  8.0  1.0\n"
+        "   SRCGROUP  A  STK1\n"
+        "   SRCGROUP  B  STK2\n"
+        "   SRCGROUP  ALL\n"
+        "SO FINISHED\n"
+        "RE STARTING\n"
+        "   DISCCART  0.0  300.0\n"
+        "   DISCCART  30.0  500.0\n"
+        "   DISCCART  -40.0  800.0\n"
+        "RE FINISHED\n"
+        "ME STARTING\n"
+        "   SURFFILE  met.sfc\n"
+        "   PROFFILE  met.pfl\n"
+        "   SURFDATA  22222  2023\n"
+        "   UAIRDATA  11111  2023\n"
+        "   PROFBASE  0.0\n"
+        "   DAYRANGE  1-3\n"
+        "ME FINISHED\n"
+        "OU STARTING\n"
+        "   RECTABLE  1  1-2\n"
+        "   MAXDCONT  ALL  1  1  mc_all.dat\n"
+        "OU FINISHED\n";
+    std::string single;
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        std::ofstream(dir_ / "korvan.inp") << input;
+        write_two_year_met(dir_);
+        const RunResult r = run(n);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        const std::string text = masked(read_text(dir_ / "mc_all.dat"));
+        if (n == 1) {
+            single = text;
+        } else {
+            EXPECT_EQ(text, single);
+        }
+        std::size_t rows = 0;
+        for (const std::string& l : read_lines(dir_ / "mc_all.dat")) {
+            if (l.empty() || l[0] == '*' || l.find("MAXDCONT FILE OF ") != std::string::npos)
+                continue;
+            const double design = std::stod(l.substr(28, 14));
+            const double a = std::stod(l.substr(109, 13));
+            const double b = std::stod(l.substr(124, 13));
+            const double all = std::stod(l.substr(139, 13));
+            EXPECT_GT(design, 0.0) << l;
+            EXPECT_GT(b, 0.0) << l;
+            EXPECT_NEAR(all, design, 1.1e-5) << l;
+            EXPECT_NEAR(all, a + b, 2.1e-5) << l;
+            ++rows;
+        }
+        EXPECT_EQ(rows, 3u);
+    }
 }
 
 }  // namespace
