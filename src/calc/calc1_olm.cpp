@@ -65,8 +65,8 @@ void OLM_CALC() {
     static Array<double> olmno2;
     static Array<double> olmno;
     static Array<double, 2> olmchi;
-    if (ngrp > 0 && (!olmno2.allocated() || olmno2.extent(1) < ngrp ||
-                     olmchi.extent(2) < NUMOTYP)) {
+    if (ngrp > 0 &&
+        (!olmno2.allocated() || olmno2.extent(1) < ngrp || olmchi.extent(2) < NUMOTYP)) {
         olmno2.allocate(ngrp);
         olmno.allocate(ngrp);
         olmchi.allocate(ngrp, std::max(NUMOTYP, 1));

@@ -12,9 +12,9 @@
 #include "calc/calc1_area.h"
 #include "calc/calc1_no2.h"
 #include "calc/calc2_plumevol.h"
+#include "common/console.h"
 #include "common/fixed_format.h"
 #include "common/free_format.h"
-#include "common/console.h"
 #include "common/text.h"
 #include "common/units.h"
 #include "event/evoutput.h"
@@ -52,9 +52,13 @@ double standard_conditions_factor(double h, double pt) {
     return std::exp(-0.28404523056 * h / (8.3145 * t)) * 273.15 / t;
 }
 
-double ozone_moles(double volume, double o3conc) { return volume * o3conc / 48.0e6; }
+double ozone_moles(double volume, double o3conc) {
+    return volume * o3conc / 48.0e6;
+}
 
-double nox_moles(double q, double x, double u) { return q * x / (46.0 * u); }
+double nox_moles(double q, double x, double u) {
+    return q * x / (46.0 * u);
+}
 
 double pvmrm_fraction(double r1, double r2, double ratio_dominant, double ratio_merged,
                       double no2equil) {
@@ -70,9 +74,8 @@ std::string debug_line(const DebugLine& d) {
     const std::string id(d.srcid.substr(0, std::min<std::size_t>(8, d.srcid.size())));
     return fmt("(1X,A4,1X,I8,I5,2X,A8,1X,F11.2,1X,F13.4,1X,I5,1X,F10.3,2(1X,F12.2),2(1X,F10.2),1X,"
                "E12.4,1X,F8.3)",
-               std::string(d.dominant ? "DOM:" : "SUM:"), d.kurdat, d.irec, id, d.distdom,
-               d.maxchi, d.numcont, d.o3conc, d.o3moles, d.noxmoles, d.bhoriz, d.bvert, d.volume,
-               d.no2frac)
+               std::string(d.dominant ? "DOM:" : "SUM:"), d.kurdat, d.irec, id, d.distdom, d.maxchi,
+               d.numcont, d.o3conc, d.o3moles, d.noxmoles, d.bhoriz, d.bvert, d.volume, d.no2frac)
         .front();
 }
 
@@ -249,8 +252,8 @@ void PVMRM_CALC(std::string_view group) {
         for (ISRC = 1; ISRC <= NUMSRC; ++ISRC)
             if (candidate(pass, ISRC)) MAJOR_CONT(env, maxchi);
 
-        const double bvert = (env.ENVHMAX - env.ENVHMIN) * (1.0 - fopt) +
-                             (env.ENVHTMAX - env.ENVHTMIN) * fopt;
+        const double bvert =
+            (env.ENVHMAX - env.ENVHMIN) * (1.0 - fopt) + (env.ENVHTMAX - env.ENVHTMIN) * fopt;
         const double bvert3 = CONVFLG && PENFRAC_SRC(d) > 0.0
                                   ? (env.ENVHPTMAX - env.ENVHPTMIN) * fopt +
                                         (env.ENVHPMAX - env.ENVHPMIN) * (1.0 - fopt)

@@ -45,9 +45,13 @@ double initial_size(double szinit, double syinit) {
 
 namespace {
 
-double cube(double v) { return v * v * v; }
+double cube(double v) {
+    return v * v * v;
+}
 
-bool is_point_type(std::string_view type) { return type.substr(0, 5) == "POINT"; }
+bool is_point_type(std::string_view type) {
+    return type.substr(0, 5) == "POINT";
+}
 
 // The hour's plume set-up of a source released without rise.
 void no_rise_setup() {

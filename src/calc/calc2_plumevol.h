@@ -15,11 +15,11 @@ namespace plumevol {
 inline constexpr int NSTEPS = 59;
 // The end of each step (m).
 inline constexpr std::array<double, NSTEPS> STEP_ENDS{
-    10.0,    20.0,    30.0,    40.0,    50.0,    60.0,    70.0,    80.0,    90.0,    100.0,
-    120.0,   140.0,   160.0,   180.0,   200.0,   250.0,   300.0,   350.0,   400.0,   450.0,
-    500.0,   600.0,   700.0,   800.0,   900.0,   1000.0,  1200.0,  1400.0,  1600.0,  1800.0,
-    2000.0,  2500.0,  3000.0,  3500.0,  4000.0,  4500.0,  5000.0,  6000.0,  7000.0,  8000.0,
-    9000.0,  10000.0, 12000.0, 14000.0, 16000.0, 18000.0, 20000.0, 25000.0, 30000.0, 35000.0,
+    10.0,    20.0,    30.0,    40.0,    50.0,    60.0,    70.0,    80.0,     90.0,    100.0,
+    120.0,   140.0,   160.0,   180.0,   200.0,   250.0,   300.0,   350.0,    400.0,   450.0,
+    500.0,   600.0,   700.0,   800.0,   900.0,   1000.0,  1200.0,  1400.0,   1600.0,  1800.0,
+    2000.0,  2500.0,  3000.0,  3500.0,  4000.0,  4500.0,  5000.0,  6000.0,   7000.0,  8000.0,
+    9000.0,  10000.0, 12000.0, 14000.0, 16000.0, 18000.0, 20000.0, 25000.0,  30000.0, 35000.0,
     40000.0, 45000.0, 50000.0, 60000.0, 70000.0, 80000.0, 90000.0, 100000.0, 500000.0};
 
 inline constexpr double PI = 3.141592653589793;
@@ -32,7 +32,7 @@ struct VolumeCase {
     double bhoriz = 0.0;   // lateral spread (m)
     double penfrac = 0.0;  // penetrated fraction of the source's plume
     bool convective = false;
-    double zi = 0.0;       // mixing height (m)
+    double zi = 0.0;  // mixing height (m)
 };
 
 // The volume (m3) out to xarg: at the end of each step, or at xarg in the
@@ -64,7 +64,8 @@ double volume(double xarg, const VolumeCase& c, Sigmas&& sigmas) {
         sum += ((8.0 * b + 16.0 * PI * sv) * s + depth * c.bhoriz) * dx;
         if (c.convective && c.penfrac > 0.0) {
             const double s3 = std::max(MIN_SIZE, 0.5 * (sg.second + prev_s3));
-            sum3 += ((16.0 * PI * s3 + 8.0 * c.bvert3) * s3 + c.bhoriz * (8.0 * s3 + c.bvert3)) * dx;
+            sum3 +=
+                ((16.0 * PI * s3 + 8.0 * c.bvert3) * s3 + c.bhoriz * (8.0 * s3 + c.bvert3)) * dx;
         }
         prev_x = x;
         prev_s = sg.first;

@@ -38,7 +38,9 @@ std::string masked(const std::string& text) {
         if (l.find("MPI Process") != std::string::npos) continue;
         for (std::size_t i = 0; i + 8 <= l.size(); ++i) {
             const char sep = l[i + 2];
-            auto d = [&](std::size_t k) { return std::isdigit(static_cast<unsigned char>(l[k])) != 0; };
+            auto d = [&](std::size_t k) {
+                return std::isdigit(static_cast<unsigned char>(l[k])) != 0;
+            };
             if ((sep == '/' || sep == ':') && l[i + 5] == sep && d(i) && d(i + 1) && d(i + 3) &&
                 d(i + 4) && d(i + 6) && d(i + 7))
                 l.replace(i, 8, sep == '/' ? "MM/DD/YY" : "HH:MM:SS");
@@ -54,11 +56,13 @@ std::string no2_runstream(const std::string& option, const std::string& co = "")
     const bool no2 = !option.empty();
     return "CO STARTING\n"
            "   TITLEONE  NO2 conversion\n"
-           "   MODELOPT  CONC FLAT " + option + "\n"
+           "   MODELOPT  CONC FLAT " +
+           option +
+           "\n"
            "   AVERTIME  1 3 PERIOD\n"
            "   POLLUTID  NO2\n"
-           "   RUNORNOT  RUN\n"
-           + std::string(no2 ? "   OZONEFIL  o3.dat UG/M3\n   NO2STACK  0.1\n" : "") + co +
+           "   RUNORNOT  RUN\n" +
+           std::string(no2 ? "   OZONEFIL  o3.dat UG/M3\n   NO2STACK  0.1\n" : "") + co +
            "CO FINISHED\n"
            "SO STARTING\n"
            "   LOCATION  STK1  POINT  0.0  0.0\n"
@@ -101,7 +105,8 @@ class No2RunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("korvan_no2_") + info->name() + "_" + std::to_string(getpid());
+        std::string name =
+            std::string("korvan_no2_") + info->name() + "_" + std::to_string(getpid());
         for (auto& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         dir_ = fs::temp_directory_path() / name;
