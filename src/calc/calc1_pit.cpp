@@ -68,19 +68,9 @@ void debug_categories(int npd, const char* layout, const Array<double>& v) {
 
 }  // namespace
 
-void OCALC() {
-    BLDGWAKE = false;
-    for (int t = 1; t <= NUMOTYP; ++t) HRVAL(t) = KORVAL(t) = 0.0;
-
+PitHour PIT_SETUP(double flowvec, double sinwd, double coswd) {
+    PitHour h;
     const double pitu10 = grid_value(GPWS, TEN_METRES);
-    SETSRC();
-    SOURCE_PROFILES();
-    METINI();
-    if (FVSIN_SRC.allocated()) {
-        FVSIN_SRC(ISRC) = SINWD;
-        FVCOS_SRC(ISRC) = COSWD;
-    }
-
     // The share of each particle category that escapes the pit.
     double qtot = 0.0;
     if (NPD_CUR == 0) {
@@ -91,17 +81,60 @@ void OCALC() {
             QADJCAT(i) = ADJEMI(QS_CUR, ESCFRAC(i), CATFRAC(i), qtot);
         }
     }
-    // Without escaping emission the hour is skipped, with no evaluation-file
-    // record (no arcs are started).
-    if (qtot == 0.0) return;
+    if (qtot == 0.0) return h;
+    h.escapes = true;
     if (NPD_CUR > 0) {
         AMFRAC(std::span<const double>(&QADJCAT(1), static_cast<std::size_t>(NPD_CUR)), qtot,
                std::span<double>(&CATFRAC(1), static_cast<std::size_t>(NPD_CUR)));
     }
 
-    const PitWind wind = LWIND(FLOWVEC, PITROT_CUR, PITLONG, PITSHORT);
-    const double reld = PDEPTH(PITDEEP_CUR, PITRELH, wind.alw);
-    const double pitfra = PTFRAC(reld);
+    h.wind = LWIND(flowvec, PITROT_CUR, PITLONG, PITSHORT);
+    h.reld = PDEPTH(PITDEEP_CUR, PITRELH, h.wind.alw);
+    h.pitfra = PTFRAC(h.reld);
+    for (int k = 1; k <= 5; ++k) {
+        h.pit.polyx[static_cast<std::size_t>(k - 1)] = POLYX(k, ISRC);
+        h.pit.polyy[static_cast<std::size_t>(k - 1)] = POLYY(k, ISRC);
+    }
+    h.pit.xinit = XINIT_CUR;
+    h.pit.yinit = YINIT_CUR;
+    h.pit.angle = ANGLE_CUR;
+    h.pit.pitlong = PITLONG;
+    h.pit.pitshort = PITSHORT;
+    h.eff = PITEFF(h.pit, h.pitfra, h.wind.theta, sinwd, coswd);
+    h.qeff = PITEMI(qtot, h.pitfra);
+
+    // The effective rectangle replaces the pit's corners for the hour.
+    for (int k = 1; k <= 5; ++k) {
+        POLYX_CUR(k) = h.eff.polyx[static_cast<std::size_t>(k - 1)];
+        POLYY_CUR(k) = h.eff.polyy[static_cast<std::size_t>(k - 1)];
+    }
+    CENTX_CUR = h.eff.centx;
+    CENTY_CUR = h.eff.centy;
+    return h;
+}
+
+void OCALC() {
+    BLDGWAKE = false;
+    for (int t = 1; t <= NUMOTYP; ++t) HRVAL(t) = KORVAL(t) = 0.0;
+
+    SETSRC();
+    SOURCE_PROFILES();
+    METINI();
+    if (FVSIN_SRC.allocated()) {
+        FVSIN_SRC(ISRC) = SINWD;
+        FVCOS_SRC(ISRC) = COSWD;
+    }
+
+    const PitHour h = PIT_SETUP(FLOWVEC, SINWD, COSWD);
+    // Without escaping emission the hour is skipped, with no evaluation-file
+    // record (no arcs are started).
+    if (!h.escapes) return;
+    const PitShape& pit = h.pit;
+    const PitWind& wind = h.wind;
+    const double reld = h.reld;
+    const double pitfra = h.pitfra;
+    const PitEffective& eff = h.eff;
+    const double qeff = h.qeff;
     const bool report = DBGMODEL && ISROOT;
     if (report) {
         write_line("");
@@ -110,19 +143,6 @@ void OCALC() {
         write_line("");
         write_line("");
     }
-
-    PitShape pit;
-    for (int k = 1; k <= 5; ++k) {
-        pit.polyx[static_cast<std::size_t>(k - 1)] = POLYX(k, ISRC);
-        pit.polyy[static_cast<std::size_t>(k - 1)] = POLYY(k, ISRC);
-    }
-    pit.xinit = XINIT_CUR;
-    pit.yinit = YINIT_CUR;
-    pit.angle = ANGLE_CUR;
-    pit.pitlong = PITLONG;
-    pit.pitshort = PITSHORT;
-    const PitEffective eff = PITEFF(pit, pitfra, wind.theta, SINWD, COSWD);
-    const double qeff = PITEMI(qtot, pitfra);
 
     if (report) {
         debug_corners("ACTUAL PIT COORDINATES:", pit.polyx, pit.polyy, SINWD, COSWD);
@@ -147,14 +167,6 @@ void OCALC() {
         debug_value("EMISSION RATE OF EFFECTIVE PIT= ", qeff);
         write_line("");
     }
-
-    // The effective rectangle replaces the pit's corners for the hour.
-    for (int k = 1; k <= 5; ++k) {
-        POLYX_CUR(k) = eff.polyx[static_cast<std::size_t>(k - 1)];
-        POLYY_CUR(k) = eff.polyy[static_cast<std::size_t>(k - 1)];
-    }
-    CENTX_CUR = eff.centx;
-    CENTY_CUR = eff.centy;
 
     EMFACT(qeff);
     if (QHOUR == 0.0) return;

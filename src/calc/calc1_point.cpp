@@ -77,7 +77,7 @@ void penetration_fraction(bool stable_plume) {
 }
 
 // Step 12: the final rise iterated on the meteorology at the plume's mid-height.
-void stable_final_rise() {
+void stable_final_rise(bool debug) {
     const prise::RiseProfiles p{GPWS, GPSV, GPTG, GPPT};
     const prise::WindOptions o{SVMIN, WSMIN, VECTORWS, LOWWIND1, LOWWIND2};
     double dhold = DHFINAL;
@@ -88,14 +88,14 @@ void stable_final_rise() {
         BVFREQ = m.BVFREQ;
         BVFRISE = m.BVFRISE;
         DISTF();
-        if (DBGMODEL) {
+        if (debug) {
             debug_rise_pass(unit(UNIT_MODDBG), pass, dhold, DHFINAL, HSTIP + 0.5 * dhold, URISE,
                             TGRISE);
         }
         if (prise::rise_converged(dhold, DHFINAL)) break;
         if (pass == MAX_RISE_PASSES) {
             DHFINAL = 0.5 * (dhold + DHFINAL);
-            if (DBGMODEL) debug_rise_failed(unit(UNIT_MODDBG), DHFINAL);
+            if (debug) debug_rise_failed(unit(UNIT_MODDBG), DHFINAL);
             break;
         }
         dhold = DHFINAL;
@@ -241,6 +241,33 @@ void SOURCE_PROFILES() {
     }
 }
 
+void POINT_RISE_SETUP() {
+    BLDGWAKE = false;
+    const std::string_view type = SRCTYP(ISRC);
+    const double vstip = FLUXES();
+    HCOM = HS_CUR;
+    SFCPLUME = 0.1 * ZI > HS_CUR;
+    if (NOSTD || text_eq(type, "POINTHOR")) {
+        HSTIP = HS_CUR;
+    } else {
+        HSTIP = prise::HSPRIM(USCAL, text_eq(type, "POINTCAP") ? vstip : VS_CUR, HS_CUR, DS_CUR);
+    }
+    DISTF();
+    const PlumeCase pc = current_plume_case();
+    const bool stable_plume = pc == PlumeCase::Stable;
+    penetration_fraction(stable_plume);
+    if (stable_plume) stable_final_rise(false);
+    RISEBLND = DHFINAL;
+    XWELLMIX = ZI * WSBLZI / SWBLZI;
+    ZWELLMIX = 0.5 * ZI;
+    if (pc == PlumeCase::Convective && XWELLMIX < 1.25 * XFINAL) {
+        XBLEND = 0.8 * XWELLMIX;
+        RISEBLND = prise::CBLPRD(XBLEND, FB, FM, URISE);
+    } else {
+        XBLEND = XFINAL;
+    }
+}
+
 void PCALC() {
     const int ntyp = NUMOTYP;
     std::array<double, 4> plm{};
@@ -277,7 +304,7 @@ void PCALC() {
                   "DTHDZ = ',F7.4,' DEG K/M')",
                   DHFINAL, URISE, DTHDZ);
     }
-    if (stable_plume) stable_final_rise();
+    if (stable_plume) stable_final_rise(DBGMODEL);
     NUMRISEDUE = true;
     if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVLINI();
 
