@@ -446,7 +446,8 @@ void area_receptors(double total_area, const PitShape* pit) {
             point_approximation(total_area, work);
         } else {
             // Under AREADPLT the depletion of the whole source is taken once,
-            // at a distance a third of the way into the source.
+            // at its depletion distance (a third of the way from its nearest
+            // to its farthest vertex along the wind).
             if (AREADPLT) source_depletion(e.xdeparea);
             for (ITYP = 1; ITYP <= ntyp; ++ITYP) {
                 AREAIN();

@@ -633,7 +633,7 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     if (pc == PlumeCase::None) return;
     const bool convective = pc == PlumeCase::Convective;
 
-    // The depletion integrand rewrites the plume working values: first.
+    // Depletion first: its integrand rewrites the plume working values.
     source_depletion(XARG);
 
     UEFF = USCAL;
@@ -689,7 +689,7 @@ void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     if (pc == PlumeCase::None) return;
     const bool convective = pc == PlumeCase::Convective;
 
-    // The depletion integrand rewrites the plume working values: first.
+    // Depletion first: its integrand rewrites the plume working values.
     source_depletion(XARG);
 
     UEFF = USCAL;
