@@ -1,11 +1,15 @@
 // Time of the point-source plume per source-receptor-hour, on a stable and on
 // a convective hour, for a stack alone and for the same stack beside a
-// building (building downwash in all 36 sectors). The model sets itself up
-// from a small case written to a scratch directory (the two stacks over flat
-// terrain, a polar grid of receptors around them, hours alternating stable
-// and convective) through its own set-up and meteorology reader; each
-// iteration runs the point-source driver of the hour for one stack at every
-// receptor, value summing and the downwash rise of the source-hour included.
+// building (building downwash in all 36 sectors), and for a stack of
+// particles in three size categories with and without deposition and
+// depletion. The model sets itself up from a small case written to a scratch
+// directory (the stacks over flat terrain, a polar grid of receptors around
+// them, hours alternating stable and convective) through its own set-up and
+// meteorology reader; each iteration runs the point-source driver of the
+// hour for one stack at every receptor, value summing and the downwash rise
+// of the source-hour included. The case carries particle data so that the
+// deposition output is sized; the stacks without deposition are run as gas
+// stacks with the concentration alone.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -32,9 +36,11 @@
 #include "state/current_source.h"
 #include "state/met_dates.h"
 #include "state/model_counts.h"
+#include "state/model_options.h"
 #include "state/mpikorvanvars.h"
 #include "state/run_flags.h"
 #include "state/runstream_state.h"
+#include "state/source_arrays.h"
 #include "state/surface_hour.h"
 #include "state/unit_table.h"
 #include "state/urban_bl.h"
@@ -48,7 +54,7 @@ void write_case() {
     std::ofstream inp("korvan.inp");
     inp << "CO STARTING\n"
            "CO TITLEONE Plume benchmark\n"
-           "CO MODELOPT DFAULT CONC\n"
+           "CO MODELOPT DFAULT CONC DEPOS\n"
            "CO AVERTIME 1 PERIOD\n"
            "CO POLLUTID CO\n"
            "CO RUNORNOT RUN\n"
@@ -63,6 +69,17 @@ void write_case() {
            "SO BUILDLEN BLDG 36*40.0\n"
            "SO XBADJ    BLDG 36*-20.0\n"
            "SO YBADJ    BLDG 36*0.0\n"
+           "SO LOCATION DEP POINT 0.0 0.0 0.0\n"
+           "SO SRCPARAM DEP 50.0 60.0 420.0 12.0 2.0\n"
+           "SO PARTDIAM STACK 1.0\n"
+           "SO MASSFRAX STACK 1.0\n"
+           "SO PARTDENS STACK 1.0\n"
+           "SO PARTDIAM BLDG 1.0\n"
+           "SO MASSFRAX BLDG 1.0\n"
+           "SO PARTDENS BLDG 1.0\n"
+           "SO PARTDIAM DEP 1.0 10.0 40.0\n"
+           "SO MASSFRAX DEP 0.5 0.3 0.2\n"
+           "SO PARTDENS DEP 1.0 1.0 1.0\n"
            "SO SRCGROUP ALL\n"
            "SO FINISHED\n"
            "RE STARTING\n"
@@ -103,7 +120,7 @@ void write_case() {
         if (n % 2 == 0) {
             std::snprintf(line, sizeof line,
                           "24 %02d %02d %3d %02d   -15.0 0.200 -9.000 -9.000  -999.   160.     "
-                          "40.0 0.100 1.00 0.20  2.50 %5.0f. 10.0 280.0 2.0 NAD\n",
+                          "40.0 0.100 1.00 0.20  2.50 %5.0f. 10.0 280.0 2.0 11 1.0 80.0 1000.0 5 NAD\n",
                           m, d, j, h, wd);
             sfc << line;
             std::snprintf(line, sizeof line,
@@ -112,7 +129,7 @@ void write_case() {
         } else {
             std::snprintf(line, sizeof line,
                           "24 %02d %02d %3d %02d   200.0 0.400  1.900  0.010  1200.   400.    "
-                          "-30.0 0.100 1.00 0.20  4.00 %5.0f. 10.0 290.0 2.0 NAD\n",
+                          "-30.0 0.100 1.00 0.20  4.00 %5.0f. 10.0 290.0 2.0 11 1.0 60.0 1000.0 5 NAD\n",
                           m, d, j, h, wd);
             sfc << line;
             std::snprintf(line, sizeof line,
@@ -179,10 +196,40 @@ bool next_hour(bool stable) {
     return false;
 }
 
-constexpr int PLAIN_STACK = 1;  // the stack alone
-constexpr int WAKE_STACK = 2;   // the same stack beside the building
+constexpr int PLAIN_STACK = 1;     // the stack alone
+constexpr int WAKE_STACK = 2;      // the same stack beside the building
+constexpr int PARTICLE_STACK = 3;  // the same stack alone, of particles in three categories
 
-void plume_hour(benchmark::State& state, bool stable, int source) {
+enum class Deposition { None, TwoPoint, Romberg };
+
+// The output types and deposition switches of a benchmark: the
+// concentration alone, or with the deposition and the dry and wet depletion
+// of particles by the two-point or the Romberg rule. The first two stacks
+// are gas stacks throughout.
+void set_deposition(Deposition d) {
+    NPD(PLAIN_STACK) = NPD(WAKE_STACK) = 0;
+    const bool on = d != Deposition::None;
+    DEPOS = on;
+    NUMOTYP = on ? 2 : 1;
+    PARTDRYDEP = PARTWETDEP = DDPLETE = WETDPLT = on;
+    ROMBERG = d == Deposition::Romberg;
+}
+
+// Deposition velocities, scavenging rates and washout coefficients of the
+// three categories, for a model that does not compute them itself; one that
+// does replaces them in the driver.
+void set_particle_rates() {
+    constexpr double vd[] = {0.002, 0.01, 0.03};
+    constexpr double rate[] = {1.0e-5, 2.0e-5, 5.0e-5};
+    for (int i = 1; i <= 3; ++i) {
+        VDEPCAT(i) = vd[i - 1];
+        PSCVRT(i) = rate[i - 1];
+        PWASHOUT(i) = 1.0e4 * rate[i - 1];
+    }
+}
+
+void plume_hour(benchmark::State& state, bool stable, int source,
+                Deposition d = Deposition::None) {
     if (!set_up_once()) {
         state.SkipWithError("the model's set-up of the benchmark case failed");
         return;
@@ -192,11 +239,14 @@ void plume_hour(benchmark::State& state, bool stable, int source) {
         return;
     }
     PWAY = "CN";
+    set_deposition(d);
     for (auto _ : state) {
         ISRC = source;
+        if (source == PARTICLE_STACK) set_particle_rates();
         PCALC();
         benchmark::ClobberMemory();
     }
+    set_deposition(Deposition::None);
     state.SetItemsProcessed(state.iterations() * NRECPROC);
     state.counters["time_per_src_rec"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * NRECPROC,
@@ -222,6 +272,36 @@ void BM_DownwashConvectiveHour(benchmark::State& state) {
     plume_hour(state, false, WAKE_STACK);
 }
 BENCHMARK(BM_DownwashConvectiveHour)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticlesStableHour(benchmark::State& state) {
+    plume_hour(state, true, PARTICLE_STACK);
+}
+BENCHMARK(BM_ParticlesStableHour)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticlesConvectiveHour(benchmark::State& state) {
+    plume_hour(state, false, PARTICLE_STACK);
+}
+BENCHMARK(BM_ParticlesConvectiveHour)->Unit(benchmark::kMicrosecond);
+
+void BM_DepositionStableHour(benchmark::State& state) {
+    plume_hour(state, true, PARTICLE_STACK, Deposition::TwoPoint);
+}
+BENCHMARK(BM_DepositionStableHour)->Unit(benchmark::kMicrosecond);
+
+void BM_DepositionConvectiveHour(benchmark::State& state) {
+    plume_hour(state, false, PARTICLE_STACK, Deposition::TwoPoint);
+}
+BENCHMARK(BM_DepositionConvectiveHour)->Unit(benchmark::kMicrosecond);
+
+void BM_DepositionRombergStableHour(benchmark::State& state) {
+    plume_hour(state, true, PARTICLE_STACK, Deposition::Romberg);
+}
+BENCHMARK(BM_DepositionRombergStableHour)->Unit(benchmark::kMillisecond);
+
+void BM_DepositionRombergConvectiveHour(benchmark::State& state) {
+    plume_hour(state, false, PARTICLE_STACK, Deposition::Romberg);
+}
+BENCHMARK(BM_DepositionRombergConvectiveHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvan

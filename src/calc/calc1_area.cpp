@@ -11,6 +11,7 @@
 #include "calc/calc1.h"
 #include "calc/calc2.h"
 #include "calc/calc2_pdf.h"
+#include "calc/depletion.h"
 #include "calc/pitcalc.h"
 #include "calc/scavrat.h"
 #include "calc/sigmas.h"
@@ -100,12 +101,6 @@ void plume_at(double x) {
     }
 }
 
-// Depletion is not modelled yet: every factor is 1.
-void no_depletion() {
-    GASDRYDEPL = GASWETDEPL = 1.0;
-    for (int i = 1; i <= NPD_CUR; ++i) CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
-}
-
 // The element's value summed over the gas or the particle categories, once
 // the plume state at x and its sigma-z are set.
 double element_value(double x, double fyc) {
@@ -150,7 +145,9 @@ class ModelAreaPlume final : public AreaPlume {
   public:
     void at_distance(double x) override {
         XEVAL = x;
-        if (!AREADPLT) no_depletion();
+        // Depletion at every point, unless the receptor's once-per-receptor
+        // factors stand.
+        if (!AREADPLT) source_depletion(x);
         plume_at(x);
     }
     double sigma_y(double x) override {
@@ -203,7 +200,7 @@ void point_approximation(double total_area, std::span<double> work) {
     const double qkeep = QHOUR;
     QHOUR *= total_area;
     SYINIT_CUR = 0.0;
-    no_depletion();
+    source_depletion(XDIST);
     plume_at(XDIST);
     VDIS(XDIST);
     double fyc = 0.0;
@@ -450,7 +447,10 @@ void area_receptors(double total_area, const PitShape* pit) {
         if (FASTAREA && XDIST >= ptfac * e.awidth + 1.5 * e.alength) {
             point_approximation(total_area, work);
         } else {
-            if (AREADPLT) no_depletion();
+            // Under AREADPLT the depletion of the whole source is taken once,
+            // at its depletion distance (a third of the way from its nearest
+            // to its farthest vertex along the wind).
+            if (AREADPLT) source_depletion(e.xdeparea);
             for (ITYP = 1; ITYP <= ntyp; ++ITYP) {
                 AREAIN();
                 if (RUNERR) break;

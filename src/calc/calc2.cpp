@@ -12,6 +12,7 @@
 
 #include "calc/calc2_pdf.h"
 #include "calc/calc2_terms.h"
+#include "calc/depletion.h"
 #include "calc/prise.h"
 #include "calc/sigmas.h"
 #include "common/fixed_format.h"
@@ -632,9 +633,8 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     if (pc == PlumeCase::None) return;
     const bool convective = pc == PlumeCase::Convective;
 
-    // Depletion is not modelled yet: every factor is 1.
-    GASDRYDEPL = GASWETDEPL = 1.0;
-    for (int i = 1; i <= NPD_CUR; ++i) CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
+    // Depletion first: its integrand rewrites the plume working values.
+    source_depletion(XARG);
 
     UEFF = USCAL;
     SVEFF = SIGV;
@@ -689,9 +689,8 @@ void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
     if (pc == PlumeCase::None) return;
     const bool convective = pc == PlumeCase::Convective;
 
-    // Depletion is not modelled yet: every factor is 1.
-    GASDRYDEPL = GASWETDEPL = 1.0;
-    for (int i = 1; i <= NPD_CUR; ++i) CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
+    // Depletion first: its integrand rewrites the plume working values.
+    source_depletion(XARG);
 
     UEFF = USCAL;
     SVEFF = SIGV;

@@ -11,6 +11,7 @@
 #include "calc/calc2.h"
 #include "calc/calc2_pdf.h"
 #include "calc/cavity.h"
+#include "calc/depletion.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
@@ -27,6 +28,7 @@
 #include "state/model_options.h"
 #include "state/mpivars.h"
 #include "state/output_types.h"
+#include "state/plume_depletion.h"
 #include "state/plume_state.h"
 #include "state/point_plume.h"
 #include "state/receptor_arrays.h"
@@ -432,6 +434,75 @@ void PRM_PCHI(double ADJ, double VDINP, int KITER) {
     }
 }
 
+// The integrand of the downwash plume's dry depletion at distance XI: the
+// vertical term of the wake-dispersed plume at the deposition reference
+// height over the wind speed.
+double PRM_F2INT(double XI) {
+    bool inwake = false;
+    PRMDELH(XI, inwake);
+    HESTB = std::max(0.0, HS_CUR + RISESTB);
+    const prime::WakeSigmas s = prime::WAKE_XSIG(dw().wake, wake_met(), XI, HS_CUR, RISESTB, BIDOFF);
+    SZTOT = s.SZ;
+    SYTOT = s.SY;
+    ZSETTLE = XI / USCAL * VSETL;
+    HESTB = std::max(0.0, HESTB - ZSETTLE);
+    FOPT = FOPT_DOWNWASH;
+    auto fz = [](double z) {
+        ZEVAL = z;
+        if (STABFLG) {
+            VRTSBN(SZTOT, HESTB);
+        } else if (ZI >= HESTB) {
+            VRTSBL(SZTOT, HESTB, ZI);
+        } else {
+            FZPLUME = 0.0;
+        }
+        return FZPLUME / UEFF;
+    };
+    const double a = fz(ZRECBASE + ZRDEP);
+    const double b = ZRECBASE == 0.0 ? a : fz(ZRDEP);
+    return FOPT * a + (1.0 - FOPT) * b;
+}
+
+// The dry factor of velocity vd along the downwash plume's path to XDIST.
+double prm_dry_factor(double vd) {
+    auto integrand = [](double x) { return PRM_F2INT(x); };
+    return DEPLETE(vd, XDIST, ROMBERG, integrand);
+}
+
+// The depletion factors of plume k of the downwash path (1 the primary, 2
+// and 3 the cavity sources; the inner cavity source is not depleted), its
+// spreads and height restored afterwards.
+void prm_depletion(int k, const prime::CavityPlumes& c) {
+    const bool particles = NPD_CUR > 0;
+    const bool deposits = particles ? (PARTDRYDEP || PARTWETDEP) : (GASDRYDEP || GASWETDEP);
+    if (!deposits || k == 3 || !(XDIST > 1.0)) {
+        GASDRYDEPL = GASWETDEPL = 1.0;
+        for (int i = 1; i <= NPD_CUR; ++i) CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
+        return;
+    }
+    if (particles) {
+        for (int i = 1; i <= NPD_CUR; ++i) {
+            CATDRYDEPL(i) = CATWETDEPL(i) = 1.0;
+            if (DDPLETE) {
+                VSETL = CATGRAV(i);
+                CATDRYDEPL(i) = prm_dry_factor(VDEPCAT(i));
+            }
+            if (WETDPLT && PSCVRT(i) > 0.0)
+                CATWETDEPL(i) = wet_depletion(XDIST, PSCVRT(i), USCAL);
+        }
+    } else {
+        GASDRYDEPL = GASWETDEPL = 1.0;
+        if (DDPLETE) {
+            VSETL = 0.0;
+            GASDRYDEPL = prm_dry_factor(VDEPGAS);
+        }
+        if (WETDPLT && GSCVRT > 0.0) GASWETDEPL = wet_depletion(XDIST, GSCVRT, USCAL);
+    }
+    SYTOT = c.SYC(k);
+    SZTOT = c.SZC(k);
+    HESTB = c.HC(k);
+}
+
 void set_korval() {
     for (int t = 1; t <= NUMOTYP; ++t) PRMVAL(t) = KORVAL(t);
 }
@@ -580,7 +651,6 @@ void PRMCALC(double XBW, double YBW) {
     }
 
     for (int t = 1; t <= NUMOTYP; ++t) PRMVAL(t) = 0.0;
-    // Depletion is not modelled yet: every factor is 1.
     for (int k = c.N1; k <= c.N2; ++k) {
         if (qrc(k) == 0.0) continue;
         QHOUR = qrc(k);
@@ -592,15 +662,16 @@ void PRMCALC(double XBW, double YBW) {
         FYPLM(SYTOT, FYPLUME);
         if (FYPLUME == 0.0) continue;
         FOPT = FOPT_DOWNWASH;
+        prm_depletion(k, c);
         if (NPD_CUR > 0) {
             for (int i = 1; i <= NPD_CUR; ++i) {
                 ZSETTLE = XDIST / USCAL * CATGRAV(i);
                 HESTB = std::max(0.0, c.HC(k) - ZSETTLE);
-                PRM_PCHI(CATFRAC(i), VDEPCAT(i), i);
+                PRM_PCHI(CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i), VDEPCAT(i), i);
             }
             HESTB = c.HC(k);
         } else {
-            PRM_PCHI(1.0, VDEPGAS, 0);
+            PRM_PCHI(GASDRYDEPL * GASWETDEPL, VDEPGAS, 0);
         }
     }
     QHOUR = qhour;

@@ -30,6 +30,7 @@
 #include "state/output_files.h"
 #include "state/output_tables.h"
 #include "state/output_types.h"
+#include "state/plume_depletion.h"
 #include "state/plume_state.h"
 #include "state/point_plume.h"
 #include "state/position_indices.h"

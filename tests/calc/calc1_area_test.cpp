@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "input/soset_fixture.h"
 #include "state/array_limits.h"
 #include "state/background_o3.h"
+#include "state/current_source.h"
 #include "state/grid_profiles.h"
 #include "state/hour_values.h"
 #include "state/met_files.h"
@@ -22,6 +24,7 @@
 #include "state/mpikorvanvars.h"
 #include "state/no2_work.h"
 #include "state/output_types.h"
+#include "state/point_plume.h"
 #include "state/receptor_arrays.h"
 #include "state/source_arrays.h"
 #include "state/surface_hour.h"
@@ -103,6 +106,8 @@ class AreaDriverTest : public testing::SoTest {
             ASSERT_TRUE(a.allocate(n));
         }
     }
+    double zelev = 0.0;  // the receptors' terrain elevation and hill height
+    double zhill = 0.0;
     // The hour at receptors (x, y); CHI per receptor, UNTOUCHED when nothing
     // was handed on.
     std::vector<double> run(const std::vector<std::array<double, 2>>& at) {
@@ -110,7 +115,9 @@ class AreaDriverTest : public testing::SoTest {
         for (int r = 1; r <= NRECPROC; ++r) {
             XR(r) = at[static_cast<std::size_t>(r - 1)][0];
             YR(r) = at[static_cast<std::size_t>(r - 1)][1];
-            ZELEV(r) = ZHILL(r) = ZFLAG(r) = 0.0;
+            ZELEV(r) = zelev;
+            ZHILL(r) = zhill;
+            ZFLAG(r) = 0.0;
         }
         CHI.fill(UNTOUCHED);
         ACALC();
@@ -155,6 +162,33 @@ TEST_F(AreaDriverTest, FastOptionTakesThePointPlumeFromItsDistance) {
     EXPECT_DOUBLE_EQ(twice[1], 2.0 * once[1]);
     // The point plume is within 2% of the integral there.
     EXPECT_NEAR(once[1], once[0], 0.02 * once[0]);
+}
+
+// Depleted in terrain, by the factors of every integration point or, under
+// AREADPLT, by those of the receptor taken a third of the way into the
+// source: each value lies below the undepleted one and stays finite, also at
+// the centroid (distance 0) and inside the source (negative distance), where
+// the terrain along the path is taken over the depletion distance.
+TEST_F(AreaDriverTest, DepletionInTerrainStaysFiniteAtAndInsideTheCentroid) {
+    ASSERT_TRUE(ELEV);
+    zelev = 10.0;
+    zhill = 40.0;
+    const std::vector<std::array<double, 2>> at = {{{100.0, 0.0}}, {{60.0, 0.0}}, {{1000.0, 0.0}}};
+    const std::vector<double> plain = run(at);
+    GASDRYDEP = DDPLETE = true;
+    VDEPGAS = 0.01;
+    ZRDEP = 0.0;
+    for (const bool once : {true, false}) {
+        SCOPED_TRACE(once);
+        AREADPLT = once;
+        const std::vector<double> v = run(at);
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_TRUE(std::isfinite(v[k]));
+            EXPECT_GT(v[k], 0.0);
+            EXPECT_LT(v[k], plain[k]);
+        }
+    }
 }
 
 TEST_F(AreaDriverTest, SourceWithoutEmissionHandsNothingOn) {

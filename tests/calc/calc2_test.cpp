@@ -459,6 +459,43 @@ TEST_F(PointPlumeTest, BuildingDownwashWithoutCaptureIsTheGaussianAtTheWakeSigma
     }
 }
 
+// The downwash plume of a gas is depleted along its own path: the primary
+// plume's value scales by the dry and wet factors, its spreads and height are
+// those of the receptor again afterwards.
+TEST_F(PointPlumeTest, DownwashPlumeTakesItsOwnDepletionFactors) {
+    LOWWIND1 = true;
+    building(35.0);
+    receptor(1, 600.0, 30.0);
+    NRECPROC = 1;
+    PCALC();
+    ASSERT_TRUE(BLDGWAKE);
+    ASSERT_EQ(prm_wake().FQCAV, 0.0);
+    const double undepleted = PRMVAL(1);
+    const double sz = SZTOT;
+    const double sy = SYTOT;
+    const double he = HESTB;
+    ASSERT_GT(undepleted, 0.0);
+
+    GASDRYDEP = GASWETDEP = DDPLETE = WETDPLT = true;
+    ZRDEP = 0.0;
+    VDEPGAS = 0.01;
+    GSCVRT = 1.0e-4;
+    XEVAL = XDIST;
+    PRMCALC(XDIST - XADJ, YDIST - YADJ);
+    EXPECT_NEAR(GASWETDEPL, std::exp(-XDIST * 1.0e-4 / USCAL), 1e-15);
+    EXPECT_GT(GASDRYDEPL, 0.0);
+    EXPECT_LT(GASDRYDEPL, 1.0);
+    EXPECT_NEAR(PRMVAL(1), undepleted * GASDRYDEPL * GASWETDEPL, 1e-12 * undepleted);
+    EXPECT_EQ(SZTOT, sz);
+    EXPECT_EQ(SYTOT, sy);
+    EXPECT_EQ(HESTB, he);
+    // Romberg's integral is near the two-point one for this smooth path.
+    const double two_point = GASDRYDEPL;
+    ROMBERG = true;
+    PRMCALC(XDIST - XADJ, YDIST - YADJ);
+    EXPECT_NEAR(std::log(GASDRYDEPL), std::log(two_point), 0.5 * -std::log(two_point));
+}
+
 // A building of zero height in the hour's sector (the wind from the west
 // blows toward sector 9) is no building: the plain plume value, no NaN.
 TEST_F(PointPlumeTest, BuildingOfZeroHeightInTheHoursSectorGivesThePlumeValue) {
