@@ -176,8 +176,9 @@ TEST_F(AreaDriverTest, DepletionInTerrainStaysFiniteAtAndInsideTheCentroid) {
     const std::vector<std::array<double, 2>> at = {{{100.0, 0.0}}, {{60.0, 0.0}}, {{1000.0, 0.0}}};
     const std::vector<double> plain = run(at);
     GASDRYDEP = DDPLETE = true;
-    VDEPGAS = 0.01;
-    ZRDEP = 0.0;
+    // A user velocity: the driver sets VDEPGAS and ZRDEP from it each hour.
+    DO_GASDEPVD = true;
+    USERVD = 0.01;
     for (const bool once : {true, false}) {
         SCOPED_TRACE(once);
         AREADPLT = once;
