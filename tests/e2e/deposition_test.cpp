@@ -1,6 +1,6 @@
 // End to end: a day with rain of point (particle categories; a gas beside a
-// building), volume (fine fraction), area (gas) and open-pit (particle)
-// sources and every deposition output type. The report and the result files
+// building), volume (fine fraction), area and polygon (gas), circle (fine
+// fraction), line and open-pit (particle) sources and every deposition output type. The report and the result files
 // are the same on 1 and 3 processes and under the dispatcher, and the
 // deposition debug option adds its listings without changing a result.
 #include <gtest/gtest.h>
@@ -113,6 +113,18 @@ std::string runstream(bool debug) {
            "   PARTDIAM  PIT1  2.0  10.0\n"
            "   MASSFRAX  PIT1  0.6  0.4\n"
            "   PARTDENS  PIT1  2.0  2.0\n"
+           "   LOCATION  LIN1  LINE  -200.0 -300.0 100.0 -250.0\n"
+           "   SRCPARAM  LIN1  0.002  1.5  10.0\n"
+           "   PARTDIAM  LIN1  3.0  15.0\n"
+           "   MASSFRAX  LIN1  0.7  0.3\n"
+           "   PARTDENS  LIN1  1.8  1.8\n"
+           "   LOCATION  CIR1  AREACIRC  -300.0  200.0\n"
+           "   SRCPARAM  CIR1  0.0002  3.0  50.0  16\n"
+           "   METHOD_2  CIR1  0.4  4.0\n"
+           "   LOCATION  PLY1  AREAPOLY  300.0  0.0\n"
+           "   SRCPARAM  PLY1  0.0005  1.0  6\n"
+           "   AREAVERT  PLY1  300.0 0.0  400.0 0.0  400.0 100.0  350.0 30.0  300.0 100.0  300.0 0.0\n"
+           "   GASDEPOS  PLY1  0.1509  0.1831E-04  8.0  0.04\n"
            "   SRCGROUP  ALL\n"
            "SO FINISHED\n"
            "RE STARTING\n"
@@ -200,12 +212,12 @@ TEST_F(DepositionRunTest, SameResultsOnEveryProcessCountAndWithTheDebugListings)
 
     // The debug option: the same result files; the listings are the root's,
     // one record per gas source-hour in GDEP.DAT, one per category and hour in
-    // PDEP.DAT (3 + 1 + 2 categories), the report traces once per source-hour.
+    // PDEP.DAT (3 + 1 + 2 + 2 + 1 categories), the report traces once per source-hour.
     const Outputs dbg = run(1, true);
     EXPECT_EQ(dbg.plot, one.plot);
     EXPECT_EQ(dbg.post, one.post);
-    ASSERT_EQ(dbg.gdep.size(), 1u + 2u * 24u);
-    ASSERT_EQ(dbg.pdep.size(), 1u + 6u * 24u);
+    ASSERT_EQ(dbg.gdep.size(), 1u + 3u * 24u);
+    ASSERT_EQ(dbg.pdep.size(), 1u + 9u * 24u);
     EXPECT_EQ(dbg.gdep[0], " YYMMDDHH   ISRC    Ra            Rb            Rc            Vdepg");
     EXPECT_EQ(dbg.gdep[1].substr(0, 17), " 24061501      2 ");
     EXPECT_EQ(dbg.pdep[4].substr(0, 34), " 24061501      3    -  METHOD_2   ");
@@ -214,8 +226,8 @@ TEST_F(DepositionRunTest, SameResultsOnEveryProcessCountAndWithTheDebugListings)
         for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count(dbg.report, " SUBR. SCAVRAT -- Inputs"), 5 * 24);
-    EXPECT_EQ(count(dbg.report, " RD (s/m)    = "), 2 * 24);
+    EXPECT_EQ(count(dbg.report, " SUBR. SCAVRAT -- Inputs"), 8 * 24);
+    EXPECT_EQ(count(dbg.report, " RD (s/m)    = "), 3 * 24);
     const Outputs dbg3 = run(3, true, true);
     EXPECT_EQ(dbg3.report, dbg.report);
     EXPECT_EQ(dbg3.gdep, dbg.gdep);
