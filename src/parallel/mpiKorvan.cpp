@@ -535,7 +535,7 @@ struct HourState {
     int pageno = 0;
     int pagenosum = 0;
     double prectot = 0.0;
-    std::array<char, 2> pway{};
+    std::string pway;  // two characters: no allocation
 };
 
 void keep_state(HourState& s) {
@@ -552,7 +552,7 @@ void keep_state(HourState& s) {
     s.pageno = PAGENO;
     s.pagenosum = PAGENOSUM;
     s.prectot = PRECTOT;
-    s.pway = {PWAY.size() > 0 ? PWAY[0] : ' ', PWAY.size() > 1 ? PWAY[1] : ' '};
+    s.pway = PWAY;
 }
 
 void cut_back(int number, long long length) {
@@ -577,7 +577,7 @@ void restore_state(const HourState& s) {
     PAGENO = s.pageno;
     PAGENOSUM = s.pagenosum;
     PRECTOT = s.prectot;
-    PWAY.assign(s.pway.data(), s.pway.size());
+    PWAY = s.pway;
 }
 
 // The run-ahead of one hour loop. Agreement i (from 0) uses slot i % RUN_AHEAD.
