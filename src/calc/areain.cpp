@@ -319,6 +319,12 @@ void AreaWork::resize(int nvmax) {
     segmode = false;
 }
 
+void AreaWork::limit_points(int points) {
+    const std::size_t n = static_cast<std::size_t>(std::max(points, 0));
+    for (auto* v : {&clipx, &clipy, &clipyn, &clipcdf})
+        if (v->size() > n) v->resize(n);
+}
+
 double XWIDTH(const AreaWork& w, double x) {
     const double x1 = w.clipx[at(w.iside)];
     const double y1 = w.clipy[at(w.iside)];

@@ -87,6 +87,8 @@ class AreaWork {
     AreaWork() = default;
     explicit AreaWork(int nvmax) { resize(nvmax); }
     void resize(int nvmax);
+    // Cuts the clipped polygon's lists to at most `points` entries.
+    void limit_points(int points);
     int capacity() const { return static_cast<int>(clipx.size()); }
 
     // Clipped polygon (from 0; point nclip repeats point 0).

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -239,6 +241,11 @@ void AREA_ALLOCATE(int nvmax) {
     l.vx.assign(n, 0.0);
     l.vy.assign(n, 0.0);
     l.work.resize(nvmax);
+    if (const char* s = std::getenv("KORVAN_TEST_AREA_POINTS")) {
+        char* end = nullptr;
+        const long points = std::strtol(s, &end, 10);
+        if (end != s && points > 0 && points <= INT_MAX) l.work.limit_points(static_cast<int>(points));
+    }
 }
 
 void ADISY(double X) {

@@ -8,7 +8,10 @@
 namespace korvan {
 
 // Sizes the integration's lists for polygons of up to nvmax vertices: the
-// vertex offsets of the working source and the clip and segment lists.
+// vertex offsets of the working source and the clip and segment lists. The
+// environment variable KORVAN_TEST_AREA_POINTS, when set, cuts the clipped
+// polygon's lists to that many points (a test seam for the vertex-limit error
+// of a receptor, which the full lists never reach).
 void AREA_ALLOCATE(int nvmax);
 
 // Lateral dispersion of an area element at distance X: the ambient part only,

@@ -1,5 +1,7 @@
 #include "common/units.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -110,6 +112,25 @@ void FileUnit::to_end() {
 
 void FileUnit::flush() {
     if (fp_ != nullptr) std::fflush(fp_);
+}
+
+long long FileUnit::written_length() {
+    if (fp_ == nullptr) return -1;
+    if (!last_was_read_) return std::ftell(fp_);
+    const long at = std::ftell(fp_);
+    std::fseek(fp_, 0, SEEK_END);
+    const long end = std::ftell(fp_);
+    std::fseek(fp_, at, SEEK_SET);
+    return end;
+}
+
+bool FileUnit::cut_to(long long length) {
+    if (fp_ == nullptr || length < 0) return false;
+    if (std::fflush(fp_) != 0) return false;
+    const bool cut = ftruncate(fileno(fp_), static_cast<off_t>(length)) == 0;
+    std::fseek(fp_, 0, SEEK_END);
+    last_was_read_ = false;
+    return cut;
 }
 
 bool FileUnit::failed() const {

@@ -55,6 +55,12 @@ class FileUnit {
     // Positions after the last record, so the next write appends.
     void to_end();
     void flush();
+    // The length in bytes of what has been written to the file, buffered
+    // records included; -1 on a closed unit. The position is kept.
+    long long written_length();
+    // Cuts the file back to its first `length` bytes, as written before, and
+    // positions after them. False when that failed or the unit is closed.
+    bool cut_to(long long length);
     // True when a write to the unit has failed since it was opened (a full
     // disk, a file removed under the run); buffered records not yet on disk
     // are only judged by close().

@@ -42,7 +42,11 @@ bool kword_is(std::string_view text) {
 bool read_included_line(FileUnit& u) {
     std::string line;
     if (!u.read(line, static_cast<std::size_t>(RUNST_LEN))) return false;
-    RUNST1 = fixed(line, RUNST_LEN);
+    // Cut or padded character by character: a string copy here (fixed())
+    // draws false -Wstringop warnings from g++ 12 under LTO.
+    const std::size_t len = static_cast<std::size_t>(RUNST_LEN);
+    RUNST1.assign(len, ' ');
+    for (std::size_t i = 0; i < len && i < line.size(); ++i) RUNST1[i] = line[i];
     return true;
 }
 

@@ -286,12 +286,13 @@ void HRLOOP() {
     KURDAT = 0;
     KURDAT4 = 0;
 
+    MPIHOURSTART();
     while (IENDDATE > 0) {
         if (EOFHIT) break;
         METEXT();
         // A run error of any process (a read error of this hour, or an error
         // raised after the previous hour's exchange) ends the loop on all.
-        if (MPIANYTRUE(RUNERR)) break;
+        if (MPIHOURAGREE(RUNERR)) break;
 
         const bool in_window = ISDATE <= KURDAT4 && KURDAT4 <= IENDDATE &&
                                JDAY >= 1 && JDAY <= 366 && DAYSELECTED(IYYYY, JDAY);
@@ -328,7 +329,7 @@ void HRLOOP() {
             MPIREDUCEHRLOOP();
             // Agreed by all processes, so that none waits in the next
             // exchange for a process that has left.
-            if (MPIANYTRUE(FATAL || RUNERR)) break;
+            if (MPIHOURAGREE(FATAL || RUNERR)) break;
             period_ends();
             day_end();
             // A result file whose records could not be written ends the run.
@@ -351,6 +352,8 @@ void HRLOOP() {
 
         if (KURDAT4 >= IENDDATE) break;
     }
+    // A process that ran ahead of a stop returns to its state there.
+    MPIHOUREND();
     PLIXFL_END();
 
     console_progress(

@@ -40,9 +40,13 @@ constexpr int MAX_LINENO = 99999999;
 const std::array<std::string, NUM_MESSAGES>& padded_texts() {
     static const std::array<std::string, NUM_MESSAGES> texts = [] {
         std::array<std::string, NUM_MESSAGES> t;
-        for (int i = 0; i < NUM_MESSAGES; ++i)
-            t[static_cast<std::size_t>(i)] =
-                fixed(MESSAGE_TABLE[static_cast<std::size_t>(i)].text, TEXT_LEN);
+        // Built in place: fixed() here, a moved temporary, draws a false
+        // -Wstringop-overread from g++ 12 under link-time optimisation.
+        for (int i = 0; i < NUM_MESSAGES; ++i) {
+            std::string& text = t[static_cast<std::size_t>(i)];
+            text = MESSAGE_TABLE[static_cast<std::size_t>(i)].text;
+            text.resize(TEXT_LEN, ' ');
+        }
         return t;
     }();
     return texts;

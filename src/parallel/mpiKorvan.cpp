@@ -3,6 +3,7 @@
 #include <mpi.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
@@ -19,19 +20,26 @@
 #include "main/messages.h"
 #include "parallel/mpiUtils.h"
 #include "state/averaging_periods.h"
+#include "state/background_o3.h"
+#include "state/hourly_emis.h"
 #include "state/long_term_results.h"
+#include "state/message_state.h"
 #include "state/maxdaily_results.h"
 #include "state/met_dates.h"
 #include "state/model_counts.h"
 #include "state/mpikorvanvars.h"
+#include "state/model_options.h"
 #include "state/mpivars.h"
 #include "state/no2_work.h"
 #include "state/output_files.h"
 #include "state/receptor_arrays.h"
 #include "state/run_files.h"
 #include "state/run_flags.h"
+#include "state/run_header.h"
 #include "state/run_window.h"
+#include "state/runstream_state.h"
 #include "state/short_term_results.h"
+#include "state/surface_hour.h"
 #include "state/unit_table.h"
 
 namespace korvan {
@@ -46,6 +54,8 @@ constexpr int TAG_MSGKEYS = 5;
 constexpr int TAG_MSGTEXT = 6;
 constexpr int TAG_SHVALS = 7;
 constexpr int TAG_SUMANN = 8;
+constexpr int TAG_FLAG = 9;     // a process's flag at an agreement of the hour loop
+constexpr int TAG_VERDICT = 10; // the root's answer to it
 
 constexpr int BARRIER_HOURS = 720;     // modelled hours between two barriers
 constexpr std::size_t MSG_LEN = 86;    // a message scratch record
@@ -158,11 +168,35 @@ void send_reals(const double* buf, std::int64_t n, int tag) {
     }
 }
 
-void recv_reals(double* buf, std::int64_t n, int rank, int tag) {
+void recv_reals(double* buf, std::int64_t n, int rank, int tag, MPI_Comm comm = MPI_COMM_WORLD) {
     for (std::int64_t at = 0; at < n; at += MPI_PIECE) {
         const int count = static_cast<int>(std::min(MPI_PIECE, n - at));
-        MPIERRCODE =
-            MPI_Recv(buf + at, count, MPI_DOUBLE, rank, tag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        MPIERRCODE = MPI_Recv(buf + at, count, MPI_DOUBLE, rank, tag, comm, MPI_STATUS_IGNORE);
+    }
+}
+
+// This process's rows of v (the whole buffer of RECCHUNK rows, zero beyond
+// its count) into buf.
+void pack_own_rows(Rows v, double* buf) {
+    const std::int64_t chunk = RECCHUNK;
+    for (std::int64_t c = 0; c < v.cols; ++c) {
+        const double* from = v.data + c * v.rows - 1;
+        double* to = buf + c * chunk;
+        for (int k = 1; k <= NRECPROC; ++k) to[k - 1] = from[RECLIST(k)];
+        for (std::int64_t k = NRECPROC; k < chunk; ++k) to[k] = 0.0;
+    }
+}
+
+// The root puts the rows of the process of rank p, received in buf, in the
+// places of their receptors.
+void unpack_rows(Rows v, const double* buf, int p) {
+    const std::int64_t chunk = RECCHUNK;
+    // Before the first dealing (RECCHUNK 0) nothing travels.
+    const int count = PROCNRECS.allocated() ? PROCNRECS(p + 1) : 0;
+    for (std::int64_t c = 0; c < v.cols; ++c) {
+        double* to = v.data + c * v.rows - 1;
+        const double* from = buf + c * chunk;
+        for (int k = 1; k <= count; ++k) to[PROCRECS(p + 1, k)] = from[k - 1];
     }
 }
 
@@ -178,21 +212,10 @@ void gather_owner_rows(const char* name, Rows v, double* buf, int tag) {
     if (ISROOT) {
         for (int p = 1; p < PROCCOUNT; ++p) {
             recv_reals(buf, n, p, tag);
-            // Before the first dealing (RECCHUNK 0) nothing travels.
-            const int count = PROCNRECS.allocated() ? PROCNRECS(p + 1) : 0;
-            for (std::int64_t c = 0; c < v.cols; ++c) {
-                double* to = v.data + c * v.rows - 1;
-                const double* from = buf + c * chunk;
-                for (int k = 1; k <= count; ++k) to[PROCRECS(p + 1, k)] = from[k - 1];
-            }
+            unpack_rows(v, buf, p);
         }
     } else {
-        for (std::int64_t c = 0; c < v.cols; ++c) {
-            const double* from = v.data + c * v.rows - 1;
-            double* to = buf + c * chunk;
-            for (int k = 1; k <= NRECPROC; ++k) to[k - 1] = from[RECLIST(k)];
-            for (std::int64_t k = NRECPROC; k < chunk; ++k) to[k] = 0.0;
-        }
+        pack_own_rows(v, buf);
         send_reals(buf, n, tag);
     }
 }
@@ -490,9 +513,302 @@ void MPIMERGEMESSAGES() {
 
 // ---- Result exchanges -------------------------------------------------------
 
+// ---- Hour-loop agreements and run-ahead ---------------------------------------
+
+namespace {
+
+// What a process writes and reports after the hour loop ends depends, of all
+// that an hour changes, only on these: its message, report and summary files,
+// the message stamps, the error flags and count, the record number and pathway
+// that messages carry, and the totals of the message summary.
+struct HourState {
+    long long messages = -1;
+    long long report = -1;
+    long long summary = -1;
+    std::size_t stamps = 0;
+    long long section = 0;
+    bool fatal = false;
+    bool runerr = false;
+    int fatalcount = 0;
+    int lineno = 0;
+    int hrsproc = 0;
+    int pageno = 0;
+    int pagenosum = 0;
+    double prectot = 0.0;
+    std::string pway;  // two characters: no allocation
+};
+
+void keep_state(HourState& s) {
+    s.messages = unit(UNIT_MSGTMP).written_length();
+    s.report = unit(UNIT_OUT).written_length();
+    s.summary = unit(UNIT_SUMM).written_length();
+    s.stamps = MSGSTAMPS.size();
+    s.section = RECSECTION;
+    s.fatal = FATAL;
+    s.runerr = RUNERR;
+    s.fatalcount = FATALCOUNT;
+    s.lineno = LINENO;
+    s.hrsproc = HRSPROC;
+    s.pageno = PAGENO;
+    s.pagenosum = PAGENOSUM;
+    s.prectot = PRECTOT;
+    s.pway = PWAY;
+}
+
+void cut_back(int number, long long length) {
+    FileUnit& u = unit(number);
+    if (length < 0 || !u.is_open()) return;
+    if (u.written_length() != length && !u.cut_to(length))
+        internal_error("MPIHOURAGREE", "a file could not be cut back to an agreement");
+}
+
+void restore_state(const HourState& s) {
+    cut_back(UNIT_MSGTMP, s.messages);
+    cut_back(UNIT_OUT, s.report);
+    cut_back(UNIT_SUMM, s.summary);
+    if (MSGSTAMPS.size() > s.stamps) MSGSTAMPS.resize(s.stamps);
+    RECSECTION = s.section;
+    INRECSECTION = false;
+    FATAL = s.fatal;
+    RUNERR = s.runerr;
+    FATALCOUNT = s.fatalcount;
+    LINENO = s.lineno;
+    HRSPROC = s.hrsproc;
+    PAGENO = s.pageno;
+    PAGENOSUM = s.pagenosum;
+    PRECTOT = s.prectot;
+    PWAY = s.pway;
+}
+
+// The run-ahead of one hour loop. Agreement i (from 0) uses slot i % RUN_AHEAD.
+struct HourWindow {
+    bool on = false;
+    bool stopped = false;         // a stop is known: the loop ends at the next agreement
+    MPI_Comm comm = MPI_COMM_NULL;
+    long long issued = 0;         // agreements reached
+    long long settled = 0;        // of them, those whose answer is known (non-root)
+    long long sent = 0;           // hourly rows sent (non-root) or received (root)
+    std::int64_t rows_n = 0;      // reals of one hour's rows
+    std::array<int, RUN_AHEAD> flag{};
+    std::array<int, RUN_AHEAD> verdict{};
+    std::array<MPI_Request, RUN_AHEAD> flag_req{};
+    std::array<MPI_Request, RUN_AHEAD> verdict_req{};
+    std::array<HourState, RUN_AHEAD> state{};
+    std::vector<MPI_Request> answer_req;  // root: (RUN_AHEAD, PROCCOUNT - 1)
+    std::vector<double> rows;             // non-root: RUN_AHEAD buffers of rows_n reals
+    std::array<MPI_Request, RUN_AHEAD> rows_req{};
+};
+
+HourWindow& window() {
+    static HourWindow w;
+    return w;
+}
+
+bool exchanges_only_at_gather() {
+    if (HRLYEMIS || BGHRLY || O3FILEON || DO_SAVEFILE) return false;
+    if (EVALFILE_SEL.allocated())
+        for (std::size_t i = 0; i < EVALFILE_SEL.size(); ++i)
+            if (EVALFILE_SEL.data()[i]) return false;
+    return true;
+}
+
+// The oldest unanswered agreement's answer has arrived: a stop returns the
+// process to its state there.
+bool take_oldest_answer(HourWindow& w) {
+    const std::size_t slot = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+    ++w.settled;
+    if (w.verdict[slot] == 0) return false;
+    restore_state(w.state[slot]);
+    w.stopped = true;
+    return true;
+}
+
+// Waits for every unanswered agreement, oldest first; true at a stop.
+bool settle(HourWindow& w) {
+    if (w.stopped) return true;
+    while (w.settled < w.issued) {
+        const std::size_t slot = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+        MPIERRCODE = MPI_Wait(&w.verdict_req[slot], MPI_STATUS_IGNORE);
+        if (take_oldest_answer(w)) return true;
+    }
+    return false;
+}
+
+bool root_agreement(HourWindow& w, bool flag) {
+    const std::size_t slot = static_cast<std::size_t>(w.issued % RUN_AHEAD);
+    int any = flag ? 1 : 0;
+    for (int p = 1; p < PROCCOUNT; ++p) {
+        int f = 0;
+        MPIERRCODE = MPI_Recv(&f, 1, MPI_INT, p, TAG_FLAG, w.comm, MPI_STATUS_IGNORE);
+        if (f != 0) any = 1;
+    }
+    MPI_Request* answers = w.answer_req.data() + slot * static_cast<std::size_t>(PROCCOUNT - 1);
+    MPIERRCODE = MPI_Waitall(PROCCOUNT - 1, answers, MPI_STATUSES_IGNORE);
+    w.verdict[slot] = any;
+    for (int p = 1; p < PROCCOUNT; ++p)
+        MPIERRCODE = MPI_Isend(&w.verdict[slot], 1, MPI_INT, p, TAG_VERDICT, w.comm, &answers[p - 1]);
+    ++w.issued;
+    return any != 0;
+}
+
+bool worker_agreement(HourWindow& w, bool flag) {
+    if (w.stopped) return true;
+    const std::size_t slot = static_cast<std::size_t>(w.issued % RUN_AHEAD);
+    // The slot's earlier agreement is answered, so its messages are done.
+    MPIERRCODE = MPI_Wait(&w.flag_req[slot], MPI_STATUS_IGNORE);
+    keep_state(w.state[slot]);
+    w.flag[slot] = flag ? 1 : 0;
+    MPIERRCODE = MPI_Isend(&w.flag[slot], 1, MPI_INT, 0, TAG_FLAG, w.comm, &w.flag_req[slot]);
+    MPIERRCODE = MPI_Irecv(&w.verdict[slot], 1, MPI_INT, 0, TAG_VERDICT, w.comm, &w.verdict_req[slot]);
+    ++w.issued;
+    // A flag of its own makes this agreement a stop, unless an earlier one is.
+    if (flag) return settle(w);
+    // The answers that have come, then as many as the window needs.
+    while (w.settled < w.issued) {
+        const std::size_t oldest = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+        int done = 0;
+        MPIERRCODE = MPI_Test(&w.verdict_req[oldest], &done, MPI_STATUS_IGNORE);
+        if (done == 0) break;
+        if (take_oldest_answer(w)) return true;
+    }
+    while (w.issued - w.settled >= RUN_AHEAD) {
+        const std::size_t oldest = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+        MPIERRCODE = MPI_Wait(&w.verdict_req[oldest], MPI_STATUS_IGNORE);
+        if (take_oldest_answer(w)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MPIHOURSTART() {
+    HourWindow& w = window();
+    w = HourWindow{};
+    w.flag_req.fill(MPI_REQUEST_NULL);
+    w.verdict_req.fill(MPI_REQUEST_NULL);
+    w.rows_req.fill(MPI_REQUEST_NULL);
+    if (PROCCOUNT == 1) return;
+    const std::int64_t cols =
+        AVEVAL.allocated() && AVEVAL.extent(1) > 0
+            ? static_cast<std::int64_t>(AVEVAL.size()) / AVEVAL.extent(1)
+            : 0;
+    w.rows_n = static_cast<std::int64_t>(RECCHUNK) * cols;
+    const bool can = exchanges_only_at_gather() && w.rows_n < MPI_PIECE;
+    if (MPIANYTRUE(!can)) return;
+    bool made = true;
+    try {
+        if (ISROOT) {
+            w.answer_req.assign(static_cast<std::size_t>(RUN_AHEAD) * (PROCCOUNT - 1),
+                                MPI_REQUEST_NULL);
+        } else {
+            w.rows.assign(static_cast<std::size_t>(RUN_AHEAD * w.rows_n), 0.0);
+        }
+    } catch (const std::bad_alloc&) {
+        made = false;
+    } catch (const std::length_error&) {
+        made = false;
+    }
+    // Without the room to run ahead every process waits at every agreement.
+    if (MPIANYTRUE(!made)) {
+        w.answer_req.clear();
+        w.rows.clear();
+        return;
+    }
+    MPIERRCODE = MPI_Comm_dup(MPI_COMM_WORLD, &w.comm);
+    w.on = true;
+}
+
+bool MPIHOURAGREE(bool flag) {
+    HourWindow& w = window();
+    if (!w.on) return MPIANYTRUE(flag);
+    return ISROOT ? root_agreement(w, flag) : worker_agreement(w, flag);
+}
+
+void MPIHOUREND() {
+    HourWindow& w = window();
+    if (!w.on) return;
+    if (ISNOTROOT) settle(w);
+    // The root answers the agreements and takes the rows that the others
+    // reached beyond its last one.
+    std::vector<long long> counts(static_cast<std::size_t>(2 * PROCCOUNT), 0);
+    const long long mine[2] = {w.issued, w.sent};
+    MPIERRCODE = MPI_Gather(mine, 2, MPI_LONG_LONG, counts.data(), 2, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
+    if (ISROOT) {
+        for (std::size_t k = 0; k < w.answer_req.size(); ++k)
+            MPIERRCODE = MPI_Wait(&w.answer_req[k], MPI_STATUS_IGNORE);
+        std::vector<double> scratch(static_cast<std::size_t>(w.rows_n));
+        for (int p = 1; p < PROCCOUNT; ++p) {
+            const std::size_t at = static_cast<std::size_t>(2 * p);
+            for (long long i = w.issued; i < counts[at]; ++i) {
+                int f = 0;
+                int none = 0;
+                MPIERRCODE = MPI_Recv(&f, 1, MPI_INT, p, TAG_FLAG, w.comm, MPI_STATUS_IGNORE);
+                MPIERRCODE = MPI_Send(&none, 1, MPI_INT, p, TAG_VERDICT, w.comm);
+            }
+            for (long long i = w.sent; i < counts[at + 1]; ++i)
+                recv_reals(scratch.data(), w.rows_n, p, TAG_AVEVAL, w.comm);
+        }
+    } else {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(RUN_AHEAD); ++k) {
+            MPIERRCODE = MPI_Wait(&w.flag_req[k], MPI_STATUS_IGNORE);
+            MPIERRCODE = MPI_Wait(&w.verdict_req[k], MPI_STATUS_IGNORE);
+            MPIERRCODE = MPI_Wait(&w.rows_req[k], MPI_STATUS_IGNORE);
+        }
+    }
+    MPIERRCODE = MPI_Comm_free(&w.comm);
+    w = HourWindow{};
+}
+
 void MPIREDUCEHRLOOP() {
-    gather_kept("AVEVAL", AVEVAL, AVEBUF, TAG_AVEVAL);
-    if (HRSPROC % BARRIER_HOURS == 0) MPIERRCODE = MPI_Barrier(MPI_COMM_WORLD);
+    HourWindow& w = window();
+    if (!w.on) {
+        gather_kept("AVEVAL", AVEVAL, AVEBUF, TAG_AVEVAL);
+        if (HRSPROC % BARRIER_HOURS == 0) MPIERRCODE = MPI_Barrier(MPI_COMM_WORLD);
+        return;
+    }
+    if (AVEVAL.allocated()) {
+        if (!AVEBUF.allocated()) {
+            // Before an exchange of all processes, a process that runs ahead
+            // makes sure the root has come as far: else its loop ends at the
+            // next agreement.
+            if (ISNOTROOT && settle(w)) return;
+            const bool made =
+                AVEBUF.allocate(RECCHUNK, AVEVAL.extent(2), AVEVAL.extent(3), AVEVAL.extent(4));
+            if (!buffers_agreed(made, "AVEVAL", w.rows_n)) {
+                AVEBUF.deallocate();
+                return;
+            }
+        }
+        const Rows v = rows_of(AVEVAL);
+        if (NUMREC > v.rows) internal_error("AVEVAL", "fewer rows than receptors in a gather");
+        if (ISROOT) {
+            for (int p = 1; p < PROCCOUNT; ++p) {
+                recv_reals(AVEBUF.data(), w.rows_n, p, TAG_AVEVAL, w.comm);
+                unpack_rows(v, AVEBUF.data(), p);
+            }
+        } else {
+            const std::size_t slot = static_cast<std::size_t>(w.sent % RUN_AHEAD);
+            if (w.rows_req[slot] != MPI_REQUEST_NULL) {
+                // The root takes the slot's rows once it has reached their
+                // hour, which it has when it has answered all agreements so far.
+                int done = 0;
+                MPIERRCODE = MPI_Test(&w.rows_req[slot], &done, MPI_STATUS_IGNORE);
+                if (done == 0) {
+                    if (settle(w)) return;
+                    MPIERRCODE = MPI_Wait(&w.rows_req[slot], MPI_STATUS_IGNORE);
+                }
+            }
+            double* buf = w.rows.data() + slot * static_cast<std::size_t>(w.rows_n);
+            pack_own_rows(v, buf);
+            MPIERRCODE = MPI_Isend(buf, static_cast<int>(w.rows_n), MPI_DOUBLE, 0, TAG_AVEVAL,
+                                   w.comm, &w.rows_req[slot]);
+        }
+        ++w.sent;
+    }
+    if (HRSPROC % BARRIER_HOURS == 0) {
+        if (ISNOTROOT && settle(w)) return;
+        MPIERRCODE = MPI_Barrier(MPI_COMM_WORLD);
+    }
 }
 
 void MPIREDUCEANNVAL() {

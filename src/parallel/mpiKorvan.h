@@ -68,7 +68,30 @@ void MPIMERGEMESSAGES();
 // are replaced by their owners' running sums. Then, every 720 modelled hours,
 // a barrier (also with one process). A gather buffer that cannot be made on
 // any process: E903 and RUNERR on that process, and no process exchanges.
+// With run-ahead (MPIHOURSTART) the rows travel without holding the sender.
 void MPIREDUCEHRLOOP();
+
+// The hour loop's agreements on stopping. MPIHOURSTART before the loop;
+// MPIHOURAGREE(flag) at each point where the loop ends when `flag` is set on
+// any process, true then on every process at the same point; MPIHOUREND right
+// after the loop. All three are collective.
+//
+// Run-ahead: when the hour loop holds no exchange but the hourly gather (no
+// hourly emission, background or ozone file, no restart dumps, no evaluation
+// file), a process other than the root does not wait for the agreement: it
+// sends its flag to the root and goes on, up to RUN_AHEAD agreements beyond
+// the last one the root has answered. The root answers every agreement in
+// order, after the flags of all processes, so it stops where one process
+// computing everything would. A process that has gone beyond an agreement the
+// root answers with a stop returns to the state it had there (its message,
+// report and summary files cut back, its error flags, counters and record
+// number restored), and its loop ends there too: what every process writes
+// and reports after the loop is the same as when all wait at each agreement.
+// Otherwise each agreement is an all-process exchange, as MPIANYTRUE.
+inline constexpr int RUN_AHEAD = 16;
+void MPIHOURSTART();
+bool MPIHOURAGREE(bool flag);
+void MPIHOUREND();
 
 // The same gather of the PERIOD/ANNUAL sums ANNVAL (no barrier).
 void MPIREDUCEANNVAL();

@@ -2,6 +2,7 @@
 // MpiExchanges tests start this binary under mpiexec on 3 processes and judge
 // each child test by the exit status; run alone, the child tests skip.
 #include <gtest/gtest.h>
+#include <mpi.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "parallel/mpiUtils.h"
 #include "state/averaging_periods.h"
 #include "state/long_term_results.h"
+#include "state/message_state.h"
 #include "state/maxdaily_results.h"
 #include "state/model_counts.h"
 #include "state/mpikorvanvars.h"
@@ -25,6 +27,7 @@
 #include "state/output_files.h"
 #include "state/receptor_arrays.h"
 #include "state/run_flags.h"
+#include "state/runstream_state.h"
 #include "state/short_term_results.h"
 #include "state/unit_table.h"
 #include "temp_dir.h"
@@ -174,6 +177,68 @@ TEST_F(ChildOnSeveralProcesses, GathersGiveTheRootEveryOwnersValues) {
 // The detail of a message record, trimmed.
 std::string detail_of(const std::string& r) {
     return std::string(trim(r.substr(74, 12)));
+}
+
+// Process 2 runs twelve agreements ahead of the root (which starts only when
+// told so) while process 1 reports an error at agreement 6: process 2 learns
+// of the stop later and returns to its state there, so that every process
+// ends with the messages, record number, hour count and error flags of
+// agreement 6, and the root with the rows of hour 6.
+TEST_F(ChildOnSeveralProcesses, ProcessAheadOfAStopReturnsToItsStateThere) {
+    for (const bool dispatcher : {false, true}) {
+        SCOPED_TRACE(dispatcher ? "dispatcher" : "no dispatcher");
+        deal(7, dispatcher);
+        NUMGROUP = 2;
+        NUMAVPER = 3;
+        NUMOTYP = 2;
+        AVEBUF.deallocate();
+        ASSERT_TRUE(AVEVAL.allocate(7, 2, 3, 2));
+        MPIHOURSTART();
+        int last = -1;
+        for (int i = 0; i < 20; ++i) {
+            last = i;
+            LINENO = 100 + i;
+            HRSPROC = i + 1;
+            ERRHDL("MX", "HRLOOP", "I", "470", "hour-" + std::to_string(i));
+            if (PROCINDEX == 1 && i == 6) ERRHDL("CN", "AREAIN", "E", "406", "Z1");
+            fill(AVEVAL, i, owns);
+            MPIREDUCEHRLOOP();
+            if (ISROOT && i == 0) {
+                int token = 0;
+                MPI_Recv(&token, 1, MPI_INT, 2, 77, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+                EXPECT_EQ(token, 12);
+            }
+            const bool stop = MPIHOURAGREE(FATAL);
+            if (PROCINDEX == 2 && i == 12) {
+                ASSERT_FALSE(stop);
+                int token = i;
+                MPI_Send(&token, 1, MPI_INT, 0, 77, MPI_COMM_WORLD);
+            }
+            if (stop) break;
+        }
+        MPIHOUREND();
+        if (PROCINDEX == 2) {
+            EXPECT_GT(last, 12);
+        } else {
+            EXPECT_EQ(last, 6);
+        }
+        EXPECT_EQ(LINENO, 106);
+        EXPECT_EQ(HRSPROC, 7);
+        EXPECT_EQ(FATAL, PROCINDEX == 1);
+        EXPECT_EQ(FATALCOUNT, PROCINDEX == 1 ? 1 : 0);
+        const std::vector<std::string> got = records();
+        ASSERT_EQ(got.size(), PROCINDEX == 1 ? 8u : 7u);
+        EXPECT_EQ(MSGSTAMPS.size(), got.size());
+        EXPECT_EQ(detail_of(got[6]), "hour-6");
+        EXPECT_EQ(wrong_on_root(AVEVAL, 6), 0);
+
+        // The next loop starts afresh.
+        unit(UNIT_MSGTMP).close();
+        ASSERT_TRUE(unit(UNIT_MSGTMP).open(msg_path_, OpenMode::Replace));
+        MSGSTAMPS.clear();
+        FATAL = false;
+        FATALCOUNT = 0;
+    }
 }
 
 // Reports the messages of a run over receptors 1..nrec: a message of every
