@@ -20,32 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using korvan::testing::masked_without_processes;
 using korvan::testing::read_lines;
 using korvan::testing::read_text;
 using korvan::testing::run_program;
 using korvan::testing::RunResult;
 
-// A text with its dates ("MM/DD/YY") and times ("HH:MM:SS") blanked out and
-// without the lines that name a process.
-std::string masked(const std::string& text) {
-    std::string out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        if (l.find("MPI Process") != std::string::npos) continue;
-        for (std::size_t i = 0; i + 8 <= l.size(); ++i) {
-            const char s = l[i + 2];
-            auto digits = [&](std::size_t k) {
-                return std::isdigit(static_cast<unsigned char>(l[k])) &&
-                       std::isdigit(static_cast<unsigned char>(l[k + 1]));
-            };
-            if ((s == '/' || s == ':') && l[i + 5] == s && digits(i) && digits(i + 3) &&
-                digits(i + 6))
-                l.replace(i, 8, "xx" + std::string(1, s) + "xx" + std::string(1, s) + "xx");
-        }
-        out += l + "\n";
-    }
-    return out;
-}
 
 // 15 June 2024: stable hours 1-6 and 19-24, convective 7-18; rain in hours
 // 5 and 6 (2 mm/h) and 14 (0.5 mm/h).
@@ -171,8 +151,8 @@ class DepositionRunTest : public ::testing::Test {
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 0) << r.screen;
         const fs::path d = dir_.path();
-        return {masked(read_text(d / "korvan.out")), masked(read_text(d / "per.plt")),
-                masked(read_text(d / "day.pst")), read_lines(d / "GDEP.DAT"),
+        return {masked_without_processes(read_text(d / "korvan.out")), masked_without_processes(read_text(d / "per.plt")),
+                masked_without_processes(read_text(d / "day.pst")), read_lines(d / "GDEP.DAT"),
                 read_lines(d / "PDEP.DAT")};
     }
     korvan::testing::ScopedTempDir dir_;

@@ -20,35 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using korvan::testing::masked_without_processes;
 using korvan::testing::read_lines;
 using korvan::testing::read_text;
 using korvan::testing::run_program;
 using korvan::testing::RunResult;
 
-// The report with the run date ("MM/DD/YY") and time ("HH:MM:SS") blanked out,
-// and without the lines that name a process.
-std::string masked(const std::string& text) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string l = text.substr(at, end - at);
-        at = end + 1;
-        if (l.find("MPI Process") != std::string::npos) continue;
-        for (std::size_t i = 0; i + 8 <= l.size(); ++i) {
-            const char sep = l[i + 2];
-            auto d = [&](std::size_t k) {
-                return std::isdigit(static_cast<unsigned char>(l[k])) != 0;
-            };
-            if ((sep == '/' || sep == ':') && l[i + 5] == sep && d(i) && d(i + 1) && d(i + 3) &&
-                d(i + 4) && d(i + 6) && d(i + 7))
-                l.replace(i, 8, sep == '/' ? "MM/DD/YY" : "HH:MM:SS");
-        }
-        out += l + "\n";
-    }
-    return out;
-}
 
 // Twelve hours of the main road's 30 January, NO2 from two stacks, a volume,
 // an area and an open pit; `option` is OLM, PVMRM or empty for no conversion.
@@ -140,7 +117,7 @@ class No2RunTest : public ::testing::Test {
     std::map<std::string, std::string> outputs() const {
         std::map<std::string, std::string> m;
         for (const char* f : {"korvan.out", "post.plt", "period.plt"})
-            m[f] = masked(read_text(dir_ / f));
+            m[f] = masked_without_processes(read_text(dir_ / f));
         return m;
     }
 
@@ -341,7 +318,7 @@ TEST_F(No2RunTest, PvmrmMaximumDailyContributionsGiveBackTheDesignValues) {
         const RunResult r = run(n);
         ASSERT_FALSE(r.timed_out);
         ASSERT_EQ(r.status, 0) << r.screen;
-        const std::string text = masked(read_text(dir_ / "mc_all.dat"));
+        const std::string text = masked_without_processes(read_text(dir_ / "mc_all.dat"));
         if (n == 1) {
             single = text;
         } else {

@@ -16,23 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using korvan::testing::masked;
 using korvan::testing::read_text;
 using korvan::testing::run_program;
 using korvan::testing::RunResult;
 
-// The text with the run date ("MM/DD/YY") and time ("HH:MM:SS") blanked out.
-std::string masked(std::string text) {
-    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])); };
-    for (std::size_t i = 0; i + 8 <= text.size(); ++i) {
-        const char sep = text[i + 2];
-        if ((sep == '/' || sep == ':') && text[i + 5] == sep && digit(i) && digit(i + 1) &&
-            digit(i + 3) && digit(i + 4) && digit(i + 6) && digit(i + 7)) {
-            text.replace(i, 8, sep == '/' ? "MM/DD/YY" : "HH:MM:SS");
-            i += 7;
-        }
-    }
-    return text;
-}
 
 std::set<std::string> names_in(const fs::path& dir) {
     std::set<std::string> names;

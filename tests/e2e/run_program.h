@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvan::testing {
@@ -101,6 +104,37 @@ inline std::vector<std::string> read_lines(const std::filesystem::path& path) {
 inline std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The text with the run date ("MM/DD/YY") and time ("HH:MM:SS") blanked out.
+inline std::string masked(std::string text) {
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(text[i])); };
+    for (std::size_t i = 0; i + 8 <= text.size(); ++i) {
+        const char sep = text[i + 2];
+        if ((sep == '/' || sep == ':') && text[i + 5] == sep && digit(i) && digit(i + 1) &&
+            digit(i + 3) && digit(i + 4) && digit(i + 6) && digit(i + 7)) {
+            text.replace(i, 8, sep == '/' ? "MM/DD/YY" : "HH:MM:SS");
+            i += 7;
+        }
+    }
+    return text;
+}
+
+// The same, without the lines that name a process: a report that is to read
+// alike on any number of processes.
+inline std::string masked_without_processes(const std::string& text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view l(text.data() + at, end - at);
+        at = end + 1;
+        if (l.find("MPI Process") != std::string_view::npos) continue;
+        out.append(l);
+        out += '\n';
+    }
+    return masked(std::move(out));
 }
 
 }  // namespace korvan::testing
