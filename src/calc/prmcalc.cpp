@@ -360,9 +360,11 @@ void numerical_rise(bool& INWAKE) {
     d.inwake = INWAKE;
 }
 
-// The downwash plume term at height Z for the working plume.
-double PRM_PLUME(double Z) {
-    ZEVAL = Z;
+namespace {
+
+// The vertical term FZPLUME of the working downwash plume at height z.
+void prm_vertical(double z) {
+    ZEVAL = z;
     if (STABFLG) {
         VRTSBN(SZTOT, HESTB);
     } else if (ZI >= HESTB) {
@@ -370,6 +372,13 @@ double PRM_PLUME(double Z) {
     } else {
         FZPLUME = 0.0;
     }
+}
+
+}  // namespace
+
+// The downwash plume term at height Z for the working plume.
+double PRM_PLUME(double Z) {
+    prm_vertical(Z);
     return QHOUR / USCAL * FYPLUME * FZPLUME;
 }
 
@@ -448,14 +457,7 @@ double PRM_F2INT(double XI) {
     HESTB = std::max(0.0, HESTB - ZSETTLE);
     FOPT = FOPT_DOWNWASH;
     auto fz = [](double z) {
-        ZEVAL = z;
-        if (STABFLG) {
-            VRTSBN(SZTOT, HESTB);
-        } else if (ZI >= HESTB) {
-            VRTSBL(SZTOT, HESTB, ZI);
-        } else {
-            FZPLUME = 0.0;
-        }
+        prm_vertical(z);
         return FZPLUME / UEFF;
     };
     const double a = fz(ZRECBASE + ZRDEP);
