@@ -2,7 +2,11 @@
 #include "calc/calc2_pdf.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "state/effective_met.h"
 #include "state/model_constants.h"
@@ -125,8 +129,44 @@ double vertical_convective(double he1, double he2, double sz1, double sz2, doubl
     return fz / CSQRT2PI;
 }
 
+namespace {
+
+// The last two distributions and their arguments, compared bit for bit: at
+// every receptor the plume takes one from the hour's sigma-w and one from its
+// effective sigma-w, by turns.
+struct PdfMemo {
+    std::array<std::uint64_t, 4> key{};
+    bool sfcplume = false;
+    bool valid = false;
+    ConvectivePdf p{};
+};
+std::array<PdfMemo, 2> pdf_memo;
+std::size_t pdf_last = 0;
+
+const ConvectivePdf& memo_pdf(double w, double zi, double sw, double hcom, bool sfcplume) {
+    const std::array<std::uint64_t, 4> key = {
+        std::bit_cast<std::uint64_t>(w), std::bit_cast<std::uint64_t>(zi),
+        std::bit_cast<std::uint64_t>(sw), std::bit_cast<std::uint64_t>(hcom)};
+    for (std::size_t k = 0; k < pdf_memo.size(); ++k) {
+        const PdfMemo& m = pdf_memo[k];
+        if (m.valid && m.key == key && m.sfcplume == sfcplume) {
+            pdf_last = k;
+            return m.p;
+        }
+    }
+    pdf_last = 1 - pdf_last;
+    PdfMemo& m = pdf_memo[pdf_last];
+    m.p = convective_pdf(w, zi, sw, hcom, sfcplume);
+    m.key = key;
+    m.sfcplume = sfcplume;
+    m.valid = true;
+    return m.p;
+}
+
+}  // namespace
+
 void PDF() {
-    const ConvectivePdf p = convective_pdf(CONVVEL, ZI, SWEFFD, HCOM, SFCPLUME);
+    const ConvectivePdf& p = memo_pdf(CONVVEL, ZI, SWEFFD, HCOM, SFCPLUME);
     SKEW = p.skew;
     PDFR = p.r;
     PDFALPHA = p.alpha;

@@ -2,7 +2,9 @@
 #include "calc/sigmas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/last_call.h"
 #include "met/iblval.h"
@@ -93,10 +95,29 @@ void SIGY(double XARG) {
     }
 }
 
+namespace {
+
+// The potential temperature at the stable plume's height, kept for the
+// source-hour: beyond the final rise the height stays the same.
+double temperature_at_plume() {
+    static unsigned long serial = ~0UL;
+    static std::uint64_t z = 0;
+    static double pt = 0.0;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(HESTB);
+    if (serial != source_hour_serial() || z != bits) {
+        pt = grid_value(GPPT, HESTB);
+        serial = source_hour_serial();
+        z = bits;
+    }
+    return pt;
+}
+
+}  // namespace
+
 void SIGZ(double XARG) {
     switch (current_plume_case()) {
         case PlumeCase::Stable: {
-            const double pt = grid_value(GPPT, HESTB);
+            const double pt = temperature_at_plume();
             SZAMBEL = sigz_elevated_stable(XARG, SWEFF, UEFF, TGEFF, pt, HS_CUR, HESTB, URBLAYON);
             if (HESTB >= ZI) {
                 SZAMB = SZAMBEL;
