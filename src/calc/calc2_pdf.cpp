@@ -92,12 +92,42 @@ double vertical_lid(double sz, double he, double zlid, double z) {
     return fz / (CSQRT2PI * sz);
 }
 
+namespace {
+
+// The Gaussian coefficients of the two branches, kept for the last spreads and
+// fractions: the direct and the indirect plume of a receptor have the same.
+struct BranchCoefficients {
+    std::array<std::uint64_t, 4> key{};
+    bool valid = false;
+    double c1 = 0.0, c2 = 0.0, p1 = 0.0, p2 = 0.0;
+};
+
+const BranchCoefficients& branch_coefficients(double sz1, double sz2, double lamup,
+                                              double lamdn) {
+    static BranchCoefficients m;
+    const std::array<std::uint64_t, 4> key = {
+        std::bit_cast<std::uint64_t>(sz1), std::bit_cast<std::uint64_t>(sz2),
+        std::bit_cast<std::uint64_t>(lamup), std::bit_cast<std::uint64_t>(lamdn)};
+    if (!m.valid || m.key != key) {
+        m.c1 = -0.5 / (sz1 * sz1);
+        m.c2 = -0.5 / (sz2 * sz2);
+        m.p1 = lamup / sz1;
+        m.p2 = lamdn / sz2;
+        m.key = key;
+        m.valid = true;
+    }
+    return m;
+}
+
+}  // namespace
+
 double vertical_convective(double he1, double he2, double sz1, double sz2, double fact, double z,
                            double zi, double lamup, double lamdn) {
-    const double c1 = -0.5 / (sz1 * sz1);
-    const double c2 = -0.5 / (sz2 * sz2);
-    const double p1 = lamup / sz1;
-    const double p2 = lamdn / sz2;
+    const BranchCoefficients& k = branch_coefficients(sz1, sz2, lamup, lamdn);
+    const double c1 = k.c1;
+    const double c2 = k.c2;
+    const double p1 = k.p1;
+    const double p2 = k.p2;
     const int first = fact < 0.0 ? 1 : 0;
     double fz = 0.0;
     if (std::fabs(z) < 1.0e-10) {
