@@ -216,11 +216,14 @@ namespace {
 
 // The profiles at a plume's height for the reflecting height, kept for the
 // source-hour; one entry for each of the two heights a convective hour takes
-// by turns (HESTB or HEDUP, HEPEN).
+// by turns (HESTB or HEDUP, HEPEN). With them the speed and sigma-w after the
+// minima and the growth rate of the elevated sigma-z, which depend on the
+// height alone.
 struct ReflectionMet {
     unsigned long serial = ~0UL;
     std::uint64_t z = 0;  // the height's bits
-    double u = 0.0, sv = 0.0, sw = 0.0, tg = 0.0, pt = 0.0;
+    double u = 0.0, sw = 0.0;
+    double rate = 0.0;  // 1/m: buoyancy over sigma-w plus the height term
 };
 std::array<ReflectionMet, 2> reflection_met;
 std::size_t reflection_next = 0;
@@ -234,11 +237,17 @@ const ReflectionMet& met_at_plume_height(double z) {
     reflection_next = 1 - reflection_next;
     int j = 0;
     LOCATE(GLEVHT, 1, NGLEVHT, z, j);
-    m.u = profile_at(GPWS, j, z);
-    m.sv = profile_at(GPSV, j, z);
-    m.sw = profile_at(GPSW, j, z);
-    m.tg = profile_at(GPTG, j, z);
-    m.pt = profile_at(GPPT, j, z);
+    const WindTurbulence w = met_minima(profile_at(GPWS, j, z), profile_at(GPSV, j, z),
+                                        profile_at(GPSW, j, z), run_minima_options());
+    const double tg = profile_at(GPTG, j, z);
+    const double pt = profile_at(GPPT, j, z);
+    m.u = w.u;
+    m.sw = w.sw;
+    // A gradient at or below 0 (a neutral or unstable layer above a release at
+    // or above ZI) has no buoyancy frequency: the floor applies.
+    const double n = tg > 0.0 ? std::sqrt(GRAVITY * tg / pt) : 0.0;
+    m.rate = std::max(n, MIN_BVFREQ) / (0.54 * w.sw) +
+             1.0 / (0.72 * std::max({HS_CUR, z, 1.0e-4}));
     m.serial = serial;
     m.z = bits;
     return m;
@@ -248,20 +257,11 @@ const ReflectionMet& met_at_plume_height(double z) {
 
 void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOUT) {
     const ReflectionMet& p = met_at_plume_height(HEARG);
-    const WindTurbulence m = met_minima(p.u, p.sv, p.sw, run_minima_options());
-    const double tg = p.tg;
-    const double pt = p.pt;
-    const double u = m.u;
-    const double sw = m.sw;
+    const double u = p.u;
+    const double sw = p.sw;
     SZSFC = STABFLG ? sigz_surface_stable(XARG, FRICVEL, MOLEN, u) : 0.0;
-    // A gradient at or below 0 (a neutral or unstable layer above a release at
-    // or above ZI) has no buoyancy frequency: the floor applies.
-    const double n = tg > 0.0 ? std::sqrt(GRAVITY * tg / pt) : 0.0;
     const double t = XARG / u;
-    double sze = sw * t /
-                 std::sqrt(1.0 + sw * t *
-                                     (std::max(n, MIN_BVFREQ) / (0.54 * sw) +
-                                      1.0 / (0.72 * std::max({HS_CUR, HEARG, 1.0e-4}))));
+    double sze = sw * t / std::sqrt(1.0 + sw * t * p.rate);
     if (HEARG < ZI) {
         const double a = std::min(HEARG / ZI, 1.0);
         sze = sze * a + SZSFC * (1.0 - a);

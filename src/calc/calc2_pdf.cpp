@@ -2,7 +2,11 @@
 #include "calc/calc2_pdf.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "state/effective_met.h"
 #include "state/model_constants.h"
@@ -88,12 +92,42 @@ double vertical_lid(double sz, double he, double zlid, double z) {
     return fz / (CSQRT2PI * sz);
 }
 
+namespace {
+
+// The Gaussian coefficients of the two branches, kept for the last spreads and
+// fractions: the direct and the indirect plume of a receptor have the same.
+struct BranchCoefficients {
+    std::array<std::uint64_t, 4> key{};
+    bool valid = false;
+    double c1 = 0.0, c2 = 0.0, p1 = 0.0, p2 = 0.0;
+};
+
+const BranchCoefficients& branch_coefficients(double sz1, double sz2, double lamup,
+                                              double lamdn) {
+    static BranchCoefficients m;
+    const std::array<std::uint64_t, 4> key = {
+        std::bit_cast<std::uint64_t>(sz1), std::bit_cast<std::uint64_t>(sz2),
+        std::bit_cast<std::uint64_t>(lamup), std::bit_cast<std::uint64_t>(lamdn)};
+    if (!m.valid || m.key != key) {
+        m.c1 = -0.5 / (sz1 * sz1);
+        m.c2 = -0.5 / (sz2 * sz2);
+        m.p1 = lamup / sz1;
+        m.p2 = lamdn / sz2;
+        m.key = key;
+        m.valid = true;
+    }
+    return m;
+}
+
+}  // namespace
+
 double vertical_convective(double he1, double he2, double sz1, double sz2, double fact, double z,
                            double zi, double lamup, double lamdn) {
-    const double c1 = -0.5 / (sz1 * sz1);
-    const double c2 = -0.5 / (sz2 * sz2);
-    const double p1 = lamup / sz1;
-    const double p2 = lamdn / sz2;
+    const BranchCoefficients& k = branch_coefficients(sz1, sz2, lamup, lamdn);
+    const double c1 = k.c1;
+    const double c2 = k.c2;
+    const double p1 = k.p1;
+    const double p2 = k.p2;
     const int first = fact < 0.0 ? 1 : 0;
     double fz = 0.0;
     if (std::fabs(z) < 1.0e-10) {
@@ -125,8 +159,44 @@ double vertical_convective(double he1, double he2, double sz1, double sz2, doubl
     return fz / CSQRT2PI;
 }
 
+namespace {
+
+// The last two distributions and their arguments, compared bit for bit: at
+// every receptor the plume takes one from the hour's sigma-w and one from its
+// effective sigma-w, by turns.
+struct PdfMemo {
+    std::array<std::uint64_t, 4> key{};
+    bool sfcplume = false;
+    bool valid = false;
+    ConvectivePdf p{};
+};
+std::array<PdfMemo, 2> pdf_memo;
+std::size_t pdf_last = 0;
+
+const ConvectivePdf& memo_pdf(double w, double zi, double sw, double hcom, bool sfcplume) {
+    const std::array<std::uint64_t, 4> key = {
+        std::bit_cast<std::uint64_t>(w), std::bit_cast<std::uint64_t>(zi),
+        std::bit_cast<std::uint64_t>(sw), std::bit_cast<std::uint64_t>(hcom)};
+    for (std::size_t k = 0; k < pdf_memo.size(); ++k) {
+        const PdfMemo& m = pdf_memo[k];
+        if (m.valid && m.key == key && m.sfcplume == sfcplume) {
+            pdf_last = k;
+            return m.p;
+        }
+    }
+    pdf_last = 1 - pdf_last;
+    PdfMemo& m = pdf_memo[pdf_last];
+    m.p = convective_pdf(w, zi, sw, hcom, sfcplume);
+    m.key = key;
+    m.sfcplume = sfcplume;
+    m.valid = true;
+    return m.p;
+}
+
+}  // namespace
+
 void PDF() {
-    const ConvectivePdf p = convective_pdf(CONVVEL, ZI, SWEFFD, HCOM, SFCPLUME);
+    const ConvectivePdf& p = memo_pdf(CONVVEL, ZI, SWEFFD, HCOM, SFCPLUME);
     SKEW = p.skew;
     PDFR = p.r;
     PDFALPHA = p.alpha;

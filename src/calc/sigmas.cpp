@@ -2,7 +2,9 @@
 #include "calc/sigmas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/last_call.h"
 #include "met/iblval.h"
@@ -48,10 +50,17 @@ double sigy_convective(double x, double sv, double u, double hs, double zi) {
 double sigz_elevated_stable(double x, double sw, double u, double tg, double pt, double hs,
                             double he, bool urban) {
     const double t = x / u;
-    const double n = tg > 0.0 ? std::sqrt(GRAVITY * tg / pt) : 1.0e-10;
-    const double z = 0.72 * std::max(hs, std::max(he, 1.0e-4));
-    if (urban) return sw * t / std::sqrt(1.0 + sw * t / z);
-    return sw * t / std::sqrt(1.0 + sw * t * (1.0 / z + std::max(n, 1.0e-10) / (0.54 * sw)));
+    const auto height = [&] { return 0.72 * std::max(hs, std::max(he, 1.0e-4)); };
+    if (urban) return sw * t / std::sqrt(1.0 + sw * t / height());
+    // The growth rate depends on the plume's values alone: the sigma-z
+    // estimate takes it at the plume height, the same at every receptor of the
+    // source-hour, and the plume's sigma-z over the layer by turns.
+    static LastTwoCalls<5> rates;
+    const double rate = rates({sw, tg, pt, hs, he}, [&] {
+        const double n = tg > 0.0 ? std::sqrt(GRAVITY * tg / pt) : 1.0e-10;
+        return 1.0 / height() + std::max(n, 1.0e-10) / (0.54 * sw);
+    });
+    return sw * t / std::sqrt(1.0 + sw * t * rate);
 }
 
 double sigz_surface_stable(double x, double ustar, double molen, double u) {
@@ -93,10 +102,29 @@ void SIGY(double XARG) {
     }
 }
 
+namespace {
+
+// The potential temperature at the stable plume's height, kept for the
+// source-hour: beyond the final rise the height stays the same.
+double temperature_at_plume() {
+    static unsigned long serial = ~0UL;
+    static std::uint64_t z = 0;
+    static double pt = 0.0;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(HESTB);
+    if (serial != source_hour_serial() || z != bits) {
+        pt = grid_value(GPPT, HESTB);
+        serial = source_hour_serial();
+        z = bits;
+    }
+    return pt;
+}
+
+}  // namespace
+
 void SIGZ(double XARG) {
     switch (current_plume_case()) {
         case PlumeCase::Stable: {
-            const double pt = grid_value(GPPT, HESTB);
+            const double pt = temperature_at_plume();
             SZAMBEL = sigz_elevated_stable(XARG, SWEFF, UEFF, TGEFF, pt, HS_CUR, HESTB, URBLAYON);
             if (HESTB >= ZI) {
                 SZAMB = SZAMBEL;

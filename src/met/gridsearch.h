@@ -125,9 +125,13 @@ constexpr void GINTRP(double x1, double y1, double x2, double y2, double x, doub
 // 0.51 m becomes 0.51 m (ndxtop 2); both floors are written back. Below the
 // first level and above the last the profile is held at its end value.
 //
-// The sum over the whole intervals between ndxbot and ndxtop comes from
-// interior(ndxbot, ndxtop): ANYAVG gives it the loop below
-// (ANYAVG_INTERIOR); a caller that keeps these sums passes the same doubles.
+// It is taken in two steps: ANYAVG_WEIGHTS forms what depends on the heights
+// alone (the floors, the levels, the fractions and widths of the two end
+// intervals), ANYAVG_APPLY the mean of one profile from them, so profiles
+// averaged over one layer share the first step. The sum over the whole
+// intervals between ndxbot and ndxtop comes from interior(ndxbot, ndxtop):
+// ANYAVG gives it the loop below (ANYAVG_INTERIOR); a caller that keeps these
+// sums passes the same doubles.
 template <class Heights, class Profile>
 constexpr double ANYAVG_INTERIOR(const Heights& hts, const Profile& parray, int ndxbot,
                                  int ndxtop) {
@@ -137,47 +141,92 @@ constexpr double ANYAVG_INTERIOR(const Heights& hts, const Profile& parray, int 
     return sum;
 }
 
-template <class Heights, class Profile, class Interior>
-constexpr void ANYAVG_WITH(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
-                           int& ndxbot, double& ztop, int& ndxtop, double& value,
-                           Interior&& interior) {
-    if (zbot < 0.5) {
-        zbot = 0.5;
+// The lowest bottom and top of a layer mean (m).
+inline constexpr double LAYER_FLOOR_BOT = 0.5;
+inline constexpr double LAYER_FLOOR_TOP = 0.51;
+
+// What a layer mean takes from the heights alone.
+struct LayerWeights {
+    double zbot = 0.0;
+    double ztop = 0.0;
+    int ndxbot = 0;
+    int ndxtop = 0;
+    double fmid = 0.0;   // both ends in one interval: fraction of mid-layer along it
+    double fbot = 0.0;   // fraction of zbot along its interval
+    double wbot = 0.0;   // weight of the bottom interval's sum
+    double ftop = 0.0;   // fraction of ztop along its interval
+    double wtop = 0.0;   // weight of the top interval's sum
+    double depth = 0.0;  // ztop - zbot
+};
+
+// The weights of the layer zbot..ztop with levels ndxbot and ndxtop; the
+// floors are written back to all four.
+template <class Heights>
+constexpr LayerWeights ANYAVG_WEIGHTS(int nlvls, const Heights& hts, double& zbot, int& ndxbot,
+                                      double& ztop, int& ndxtop) {
+    if (zbot < LAYER_FLOOR_BOT) {
+        zbot = LAYER_FLOOR_BOT;
         ndxbot = 2;
     }
-    if (ztop < 0.51) {
-        ztop = 0.51;
+    if (ztop < LAYER_FLOOR_TOP) {
+        ztop = LAYER_FLOOR_TOP;
         ndxtop = 2;
     }
-    // Both ends in one interval: the value at mid-layer.
+    LayerWeights w;
+    w.zbot = zbot;
+    w.ztop = ztop;
+    w.ndxbot = ndxbot;
+    w.ndxtop = ndxtop;
+    // The fractions are those GINTRP forms: (x - x1) / (x2 - x1).
     if (ndxtop < ndxbot) {
-        GINTRP(hts(ndxbot - 1), parray(ndxbot - 1), hts(ndxbot), parray(ndxbot),
-               0.5 * (zbot + ztop), value);
-        return;
+        w.fmid = (0.5 * (zbot + ztop) - hts(ndxbot - 1)) / (hts(ndxbot) - hts(ndxbot - 1));
+        return w;
     }
-    double sum = interior(ndxbot, ndxtop);
     if (ndxbot < 2) {
-        sum += (hts(1) - zbot) * parray(1);
+        w.wbot = hts(1) - zbot;
     } else {
-        double pb = 0.0;
-        GINTRP(hts(ndxbot - 1), parray(ndxbot - 1), hts(ndxbot), parray(ndxbot), zbot, pb);
-        sum += (hts(ndxbot) - zbot) * 0.5 * (pb + parray(ndxbot));
+        w.fbot = (zbot - hts(ndxbot - 1)) / (hts(ndxbot) - hts(ndxbot - 1));
+        w.wbot = (hts(ndxbot) - zbot) * 0.5;
     }
     if (ndxtop < nlvls) {
-        double pt = 0.0;
-        GINTRP(hts(ndxtop), parray(ndxtop), hts(ndxtop + 1), parray(ndxtop + 1), ztop, pt);
-        sum += (ztop - hts(ndxtop)) * 0.5 * (pt + parray(ndxtop));
+        w.ftop = (ztop - hts(ndxtop)) / (hts(ndxtop + 1) - hts(ndxtop));
+        w.wtop = (ztop - hts(ndxtop)) * 0.5;
     } else {
-        sum += (ztop - hts(nlvls)) * parray(nlvls);
+        w.wtop = ztop - hts(nlvls);
     }
-    value = sum / (ztop - zbot);
+    w.depth = ztop - zbot;
+    return w;
+}
+
+// The mean of one profile over the layer of w: the trapezoid sums in the
+// order interior, bottom interval, top interval.
+template <class Profile, class Interior>
+constexpr double ANYAVG_APPLY(int nlvls, const Profile& parray, const LayerWeights& w,
+                              Interior&& interior) {
+    const int b = w.ndxbot;
+    const int t = w.ndxtop;
+    if (t < b) return parray(b - 1) + w.fmid * (parray(b) - parray(b - 1));
+    double sum = interior(b, t);
+    if (b < 2) {
+        sum += w.wbot * parray(1);
+    } else {
+        const double pb = parray(b - 1) + w.fbot * (parray(b) - parray(b - 1));
+        sum += w.wbot * (pb + parray(b));
+    }
+    if (t < nlvls) {
+        const double pt = parray(t) + w.ftop * (parray(t + 1) - parray(t));
+        sum += w.wtop * (pt + parray(t));
+    } else {
+        sum += w.wtop * parray(nlvls);
+    }
+    return sum / w.depth;
 }
 
 template <class Heights, class Profile>
 constexpr void ANYAVG(int nlvls, const Heights& hts, const Profile& parray, double& zbot,
                       int& ndxbot, double& ztop, int& ndxtop, double& value) {
-    ANYAVG_WITH(nlvls, hts, parray, zbot, ndxbot, ztop, ndxtop, value,
-                [&](int b, int t) { return ANYAVG_INTERIOR(hts, parray, b, t); });
+    value = ANYAVG_APPLY(nlvls, parray, ANYAVG_WEIGHTS(nlvls, hts, zbot, ndxbot, ztop, ndxtop),
+                         [&](int b, int t) { return ANYAVG_INTERIOR(hts, parray, b, t); });
 }
 
 }  // namespace korvan

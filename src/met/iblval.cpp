@@ -193,18 +193,27 @@ LayerLevels layer_levels(const Layer& layer) {
             std::min(grid_interval(layer.ztop), NGLEVHT - 1)};
 }
 
-[[gnu::always_inline]] inline double cached_mean(const Array<double>& p, Layer& layer,
-                                                 LayerLevels n, LayerSums& sums) {
-    double value = 0.0;
-    ANYAVG_WITH(NGLEVHT, GLEVHT, p, layer.zbot, n.bot, layer.ztop, n.top, value,
-                [&](int b, int t) { return sums.interior(p, b, t); });
-    return value;
+[[gnu::always_inline]] inline LayerWeights weights_at(Layer& layer, LayerLevels n) {
+    return ANYAVG_WEIGHTS(NGLEVHT, GLEVHT, layer.zbot, n.bot, layer.ztop, n.top);
+}
+
+[[gnu::always_inline]] inline double cached_mean(const Array<double>& p, const LayerWeights& w,
+                                                 LayerSums& sums) {
+    return ANYAVG_APPLY(NGLEVHT, p, w, [&](int b, int t) { return sums.interior(p, b, t); });
 }
 
 }  // namespace
 
+LayerWeights layer_weights(Layer& layer) {
+    return weights_at(layer, layer_levels(layer));
+}
+
+double layer_mean(const Array<double>& p, const LayerWeights& w, LayerSums& sums) {
+    return cached_mean(p, w, sums);
+}
+
 double layer_mean(const Array<double>& p, Layer& layer, LayerSums& sums) {
-    return cached_mean(p, layer, layer_levels(layer), sums);
+    return cached_mean(p, weights_at(layer, layer_levels(layer)), sums);
 }
 
 namespace {
@@ -343,14 +352,20 @@ std::array<AtHeight, 3> at_height;
 [[gnu::always_inline]] inline void values_over(const PlumeValues& p, Layer& l,
                                                const MinimaOptions& opts) {
     // The wind speed's mean writes the floors to the layer's ends; the other
-    // means are taken over the floored layer, on its levels found anew.
+    // means are taken over the floored layer, on its levels found anew. The
+    // weights depend on the layer's ends and levels alone, so where the
+    // floors leave the levels as they were, all the means share them.
     ProfileSums& c = profile_sums;
-    const double u = layer_mean(GPWS, l, c.ws);
-    const LayerLevels n = layer_levels(l);
-    const double sv = cached_mean(GPSV, l, n, c.sv);
-    const double sw = cached_mean(GPSW, l, n, c.sw);
-    if (p.tg != nullptr) *p.tg = cached_mean(GPTG, l, n, c.tg);
-    if (PVMRM) *p.diss = cached_mean(GPEPS, l, n, c.eps);
+    const LayerLevels n0 = layer_levels(l);
+    const bool floored = l.zbot < LAYER_FLOOR_BOT || l.ztop < LAYER_FLOOR_TOP;
+    const LayerWeights w0 = weights_at(l, n0);
+    const double u = cached_mean(GPWS, w0, c.ws);
+    const LayerLevels n = floored ? layer_levels(l) : n0;
+    const LayerWeights w = n.bot == w0.ndxbot && n.top == w0.ndxtop ? w0 : weights_at(l, n);
+    const double sv = cached_mean(GPSV, w, c.sv);
+    const double sw = cached_mean(GPSW, w, c.sw);
+    if (p.tg != nullptr) *p.tg = cached_mean(GPTG, w, c.tg);
+    if (PVMRM) *p.diss = cached_mean(GPEPS, w, c.eps);
     set_effective(p, u, sv, sw, opts);
 }
 

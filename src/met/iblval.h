@@ -107,6 +107,11 @@ class LayerSums {
 // layer_mean with the whole-interval sums taken from (and added to) sums,
 // which hold sums of p alone: the same double as layer_mean(p, layer).
 double layer_mean(const Array<double>& p, Layer& layer, LayerSums& sums);
+// The weights of the layer's mean, its floors written back into the layer, and
+// the mean of p over it: with the same sums, the same double as
+// layer_mean(p, layer, sums). Profiles averaged over one layer share the weights.
+LayerWeights layer_weights(Layer& layer);
+double layer_mean(const Array<double>& p, const LayerWeights& w, LayerSums& sums);
 
 // Fills STACK_MET for source ISRC and the hour, seeds EFFECTIVE_MET, sets the
 // flow sector IFV and replaces TA by the temperature at the release height.

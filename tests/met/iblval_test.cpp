@@ -268,9 +268,9 @@ bool same_bits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-// The kept whole-interval sums give the plain layer mean's doubles (and the
-// same floored layer ends) over a table of layers, for one profile and then,
-// after a clear, for another.
+// The kept whole-interval sums, alone and with the shared weights, give the
+// plain layer mean's doubles (and the same floored layer ends) over a table of
+// layers, for one profile and then, after a clear, for another.
 TEST(LayerSums, KeptSumsGiveThePlainMeansBitForBit) {
     std::mt19937_64 gen(38);
     std::uniform_real_distribution<double> z(-5.0, 5200.0);
@@ -300,6 +300,23 @@ TEST(LayerSums, KeptSumsGiveThePlainMeansBitForBit) {
                     << "profile " << profile << " layer " << l0.zbot << " to " << l0.ztop << ": "
                     << a << " and " << b;
                 ASSERT_TRUE(same_bits(plain.zbot, kept.zbot) && same_bits(plain.ztop, kept.ztop));
+                // The shared weights give the same double and the same floors;
+                // formed again on the floored layer with the same levels they
+                // are the same weights, so the later means may reuse them.
+                Layer shared = l0;
+                const LayerWeights w = layer_weights(shared);
+                ASSERT_TRUE(same_bits(a, layer_mean(GPSV, w, sums)));
+                ASSERT_TRUE(same_bits(plain.zbot, shared.zbot) &&
+                            same_bits(plain.ztop, shared.ztop));
+                Layer again = shared;
+                const LayerWeights w2 = layer_weights(again);
+                if (w2.ndxbot == w.ndxbot && w2.ndxtop == w.ndxtop) {
+                    for (double LayerWeights::*f :
+                         {&LayerWeights::zbot, &LayerWeights::ztop, &LayerWeights::fmid,
+                          &LayerWeights::fbot, &LayerWeights::wbot, &LayerWeights::ftop,
+                          &LayerWeights::wtop, &LayerWeights::depth})
+                        ASSERT_TRUE(same_bits(w.*f, w2.*f));
+                }
             }
         }
     }
