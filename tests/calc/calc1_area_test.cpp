@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/calc1.h"
+#include "calc/kept_values.h"
 #include "calc/stable_hour.h"
 #include "common/text.h"
 #include "input/soset_fixture.h"
@@ -59,16 +60,7 @@ class AreaDriverTest : public testing::SoTest {
         TYPNAME(1) = fixed("CONC", 5);
         // Values kept in CHI (an NO2 option with ozone), so that a receptor
         // handed nothing keeps the mark.
-        PVMRM = true;
-        O3GAP = false;
-        CHI.deallocate();
-        ASSERT_TRUE(CHI.allocate(NREC, NSRC, 1));
-        RECLIST.deallocate();
-        ASSERT_TRUE(RECLIST.allocate(NREC));
-        RECLOCAL.deallocate();
-        ASSERT_TRUE(RECLOCAL.allocate(NREC));
-        NRECPROC = NREC;
-        for (int r = 1; r <= NREC; ++r) RECLIST(r) = RECLOCAL(r) = r;
+        ASSERT_TRUE(testing::values_kept_in_chi(1, NREC));
 
         // 200 m along the wind from x = 0, 100 m across it, at the ground.
         SRCID(1) = fixed("A1", 12);

@@ -15,6 +15,7 @@
 
 #include "calc/calc1.h"
 #include "calc/prmcalc.h"
+#include "calc/kept_values.h"
 #include "calc/stable_hour.h"
 #include "calc/wake_tables.h"
 #include "input/soset_fixture.h"
@@ -90,16 +91,7 @@ class PointPlumeTest : public testing::SoTest {
         ensure(EMIFAC, 1);
         EMIFAC(1) = 1.0;
         // Values kept in CHI (an NO2 option with ozone) rather than summed.
-        PVMRM = true;
-        O3GAP = false;
-        CHI.deallocate();
-        ASSERT_TRUE(CHI.allocate(NREC, NSRC, 1));
-        RECLIST.deallocate();
-        ASSERT_TRUE(RECLIST.allocate(NREC));
-        RECLOCAL.deallocate();
-        ASSERT_TRUE(RECLOCAL.allocate(NREC));
-        NRECPROC = NREC;
-        for (int r = 1; r <= NREC; ++r) RECLIST(r) = RECLOCAL(r) = r;
+        ASSERT_TRUE(testing::values_kept_in_chi(1, NREC));
         stable_hour();
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "calc/calc1.h"
 #include "calc/calc2.h"
 #include "calc/calc2_pdf.h"
+#include "calc/kept_values.h"
 #include "calc/stable_hour.h"
 #include "common/text.h"
 #include "input/soset_fixture.h"
@@ -220,16 +221,7 @@ class PointDepletionTest : public testing::SoTest {
         ensure(PRMVAL, 1);
         ensure(EMIFAC, 1);
         EMIFAC(1) = 1.0;
-        PVMRM = true;
-        O3GAP = false;
-        CHI.deallocate();
-        ASSERT_TRUE(CHI.allocate(NREC, NSRC, 1));
-        RECLIST.deallocate();
-        ASSERT_TRUE(RECLIST.allocate(NREC));
-        RECLOCAL.deallocate();
-        ASSERT_TRUE(RECLOCAL.allocate(NREC));
-        NRECPROC = 1;
-        RECLIST(1) = RECLOCAL(1) = 1;
+        ASSERT_TRUE(testing::values_kept_in_chi(1, 1));
         testing::constant_stable_hour();
         XR(1) = 2000.0;
         YR(1) = 20.0;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calc/calc1.h"
+#include "calc/kept_values.h"
 #include "calc/stable_hour.h"
 #include "common/text.h"
 #include "input/soset_fixture.h"
@@ -54,16 +55,7 @@ class DepositionDriverTest : public testing::SoTest {
         EMIFAC(1) = EMIFAC(2) = 1.0;
         TYPNAME(1) = fixed("CONC", 5);
         TYPNAME(2) = fixed("DDEP", 5);
-        PVMRM = true;  // values kept in CHI
-        O3GAP = false;
-        CHI.deallocate();
-        ASSERT_TRUE(CHI.allocate(NREC, NSRC, 2));
-        RECLIST.deallocate();
-        ASSERT_TRUE(RECLIST.allocate(NREC));
-        RECLOCAL.deallocate();
-        ASSERT_TRUE(RECLOCAL.allocate(NREC));
-        NRECPROC = 1;
-        RECLIST(1) = RECLOCAL(1) = 1;
+        ASSERT_TRUE(testing::values_kept_in_chi(2, 1));
         NOSTD = true;
 
         SRCID(1) = fixed("S1", 12);
