@@ -626,16 +626,7 @@ struct ReflectTerms {
 
 }  // namespace
 
-void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
-    std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
-    if (XARG < 1.0 || DISTR > DISTLIMIT) return;
-    const PlumeCase pc = current_plume_case();
-    if (pc == PlumeCase::None) return;
-    const bool convective = pc == PlumeCase::Convective;
-
-    // Depletion first: its integrand rewrites the plume working values.
-    source_depletion(XARG);
-
+void stack_effective_met(bool convective) {
     UEFF = USCAL;
     SVEFF = SIGV;
     SWEFF = SIGW;
@@ -646,6 +637,19 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
         SWEFFD = SWEFFI = SWEFF3 = SIGW;
         TGEFFPEN = DTHDZ;
     }
+}
+
+void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
+    std::fill(KOROUT.begin(), KOROUT.end(), 0.0);
+    if (XARG < 1.0 || DISTR > DISTLIMIT) return;
+    const PlumeCase pc = current_plume_case();
+    if (pc == PlumeCase::None) return;
+    const bool convective = pc == PlumeCase::Convective;
+
+    // Depletion first: its integrand rewrites the plume working values.
+    source_depletion(XARG);
+
+    stack_effective_met(convective);
     if (DBGMODEL) debug_heading(COHERENT);
 
     CENTROID(std::max(XARG, 1.0));

@@ -39,6 +39,11 @@ void DECAY(double XARG);
 
 // ---- The plume at a receptor ------------------------------------------------
 
+// The effective meteorology of a point plume back at the stack-height values:
+// a plume evaluation starts from them. With `convective`, also the direct,
+// indirect and penetrated plumes'.
+void stack_effective_met(bool convective);
+
 // Values per output type (CONC, DEPOS, DDEP, WDEP of the selected types) of
 // the working source at the current receptor, evaluated at distance XARG as
 // the coherent (COHERENT true) or the random plume. KOROUT holds NUMOTYP

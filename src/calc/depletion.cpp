@@ -165,16 +165,7 @@ double F2INT(double x) {
     const bool convective = current_plume_case() == PlumeCase::Convective;
 
     // The effective meteorology starts again from the stack-height values.
-    UEFF = USCAL;
-    SVEFF = SIGV;
-    SWEFF = SIGW;
-    TGEFF = DTHDZ;
-    if (convective) {
-        UEFFD = UEFFI = UEFF3 = USCAL;
-        SVEFFD = SVEFFI = SVEFF3 = SIGV;
-        SWEFFD = SWEFFI = SWEFF3 = SIGW;
-        TGEFFPEN = DTHDZ;
-    }
+    stack_effective_met(convective);
 
     // The terrain along the path, in proportion to the way to the receptor.
     const double zelev = RECZELEV;
