@@ -328,9 +328,8 @@ void kor_achi(ElementType type, double X, double ADJ, double VDINP, int KITER, d
         dry = DECAYF * ADJ * weighted_element(ZRECBASE - RECZFLAG + ZRDEP, ZRDEP, FYC);
     }
     if ((type == ElementType::Depos || type == ElementType::Wdep) && PRATE > 0.0) {
-        // The wet rates stand as the point and volume plumes have them.
         if (KITER == 0) {
-            wet = ADJ * GSCVRT;
+            wet = gas_wet_term(ADJ);
         } else if (ZSUBP > 0.0) {
             wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
         }

@@ -14,6 +14,7 @@
 #include "calc/calc2_terms.h"
 #include "calc/depletion.h"
 #include "calc/prise.h"
+#include "calc/scavrat.h"
 #include "calc/sigmas.h"
 #include "common/fixed_format.h"
 #include "common/free_format.h"
@@ -441,7 +442,7 @@ void KOR_PCHI(double XARG, double ADJ, double VDINP, int KITER, std::span<double
     }
     if ((DEPOS || WDEP) && PRATE > 0.0) {
         if (KITER == 0) {
-            p.wet = ADJ * GSCVRT;
+            p.wet = gas_wet_term(ADJ);
         } else if (ZSUBP > 0.0) {
             p.wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
         }

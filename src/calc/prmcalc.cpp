@@ -12,6 +12,7 @@
 #include "calc/calc2_pdf.h"
 #include "calc/cavity.h"
 #include "calc/depletion.h"
+#include "calc/scavrat.h"
 #include "common/fixed_format.h"
 #include "common/text.h"
 #include "main/messages.h"
@@ -410,10 +411,8 @@ void PRM_PCHI(double ADJ, double VDINP, int KITER) {
     if (DEPOS || DDEP) dry = prm_states(ZRECBASE - RECZFLAG + ZRDEP, ZRDEP) * DECAYF;
     double wet = 0.0;
     if ((DEPOS || WDEP) && PRATE > 0.0) {
-        // The gas scavenging of the wet term is that of the plume driver
-        // (deposition is not modelled yet).
         if (KITER == 0) {
-            wet = ADJ * GSCVRT;
+            wet = gas_wet_term(ADJ);
         } else if (ZSUBP > 0.0) {
             wet = 0.001 * ADJ * PWASHOUT(KITER) * PRATE / (3600.0 * ZSUBP);
         }

@@ -168,6 +168,12 @@ void particle_scavenging() {
 
 }  // namespace
 
+double gas_wet_term(double ADJ) {
+    if (!(GSCVRT > 0.0)) return 0.0;
+    return 8.3145e6 * GSCAVF * TA * ADJ * PRATE /
+           (3.6e12 * ZSUBP * HENRY(ISRC) * GSCAVH);
+}
+
 void SCAVRAT() {
     const bool dbg = debugging();
     if (dbg) debug_inputs();

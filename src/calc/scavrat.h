@@ -13,6 +13,11 @@ namespace korvan {
 // source needs VDP's SCHMIDT and VAIRHR of the same hour.
 void SCAVRAT();
 
+// The wet flux term of a gas plume of weight ADJ in the hour's rain, written
+// out from GSCAVF and GSCAVH as the plume formulas take it (it equals
+// ADJ x GSCVRT but for rounding); 0 where the source is not scavenged.
+double gas_wet_term(double ADJ);
+
 namespace scav {
 
 // Mean drop radius (cm) at precipitation rate p (mm/h).
