@@ -580,23 +580,27 @@ void restore_state(const HourState& s) {
     PWAY = s.pway;
 }
 
-// The run-ahead of one hour loop. Agreement i (from 0) uses slot i % RUN_AHEAD.
+// The run-ahead of one hour loop. Agreement i (from 0) uses slot i % ahead.
 struct HourWindow {
     bool on = false;
     bool stopped = false;         // a stop is known: the loop ends at the next agreement
     MPI_Comm comm = MPI_COMM_NULL;
+    long long ahead = 0;          // agreements a process may run ahead of the root
     long long issued = 0;         // agreements reached
     long long settled = 0;        // of them, those whose answer is known (non-root)
     long long sent = 0;           // hourly rows sent (non-root) or received (root)
     std::int64_t rows_n = 0;      // reals of one hour's rows
-    std::array<int, RUN_AHEAD> flag{};
-    std::array<int, RUN_AHEAD> verdict{};
-    std::array<MPI_Request, RUN_AHEAD> flag_req{};
-    std::array<MPI_Request, RUN_AHEAD> verdict_req{};
-    std::array<HourState, RUN_AHEAD> state{};
-    std::vector<MPI_Request> answer_req;  // root: (RUN_AHEAD, PROCCOUNT - 1)
-    std::vector<double> rows;             // non-root: RUN_AHEAD buffers of rows_n reals
-    std::array<MPI_Request, RUN_AHEAD> rows_req{};
+    // Each of `ahead` slots; made before the loop, so the hours allocate nothing.
+    std::vector<int> flag;
+    std::vector<int> verdict;
+    std::vector<MPI_Request> flag_req;
+    std::vector<MPI_Request> verdict_req;
+    std::vector<HourState> state;
+    std::vector<MPI_Request> answer_req;  // root: (ahead, PROCCOUNT - 1)
+    std::vector<double> rows;             // non-root: `ahead` buffers of rows_n reals
+    std::vector<MPI_Request> rows_req;
+
+    std::size_t slot(long long i) const { return static_cast<std::size_t>(i % ahead); }
 };
 
 HourWindow& window() {
@@ -615,7 +619,7 @@ bool exchanges_only_at_gather() {
 // The oldest unanswered agreement's answer has arrived: a stop returns the
 // process to its state there.
 bool take_oldest_answer(HourWindow& w) {
-    const std::size_t slot = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+    const std::size_t slot = w.slot(w.settled);
     ++w.settled;
     if (w.verdict[slot] == 0) return false;
     restore_state(w.state[slot]);
@@ -627,7 +631,7 @@ bool take_oldest_answer(HourWindow& w) {
 bool settle(HourWindow& w) {
     if (w.stopped) return true;
     while (w.settled < w.issued) {
-        const std::size_t slot = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+        const std::size_t slot = w.slot(w.settled);
         MPIERRCODE = MPI_Wait(&w.verdict_req[slot], MPI_STATUS_IGNORE);
         if (take_oldest_answer(w)) return true;
     }
@@ -635,7 +639,7 @@ bool settle(HourWindow& w) {
 }
 
 bool root_agreement(HourWindow& w, bool flag) {
-    const std::size_t slot = static_cast<std::size_t>(w.issued % RUN_AHEAD);
+    const std::size_t slot = w.slot(w.issued);
     int any = flag ? 1 : 0;
     for (int p = 1; p < PROCCOUNT; ++p) {
         int f = 0;
@@ -653,7 +657,7 @@ bool root_agreement(HourWindow& w, bool flag) {
 
 bool worker_agreement(HourWindow& w, bool flag) {
     if (w.stopped) return true;
-    const std::size_t slot = static_cast<std::size_t>(w.issued % RUN_AHEAD);
+    const std::size_t slot = w.slot(w.issued);
     // The slot's earlier agreement is answered, so its messages are done.
     MPIERRCODE = MPI_Wait(&w.flag_req[slot], MPI_STATUS_IGNORE);
     keep_state(w.state[slot]);
@@ -665,14 +669,14 @@ bool worker_agreement(HourWindow& w, bool flag) {
     if (flag) return settle(w);
     // The answers that have come, then as many as the window needs.
     while (w.settled < w.issued) {
-        const std::size_t oldest = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+        const std::size_t oldest = w.slot(w.settled);
         int done = 0;
         MPIERRCODE = MPI_Test(&w.verdict_req[oldest], &done, MPI_STATUS_IGNORE);
         if (done == 0) break;
         if (take_oldest_answer(w)) return true;
     }
-    while (w.issued - w.settled >= RUN_AHEAD) {
-        const std::size_t oldest = static_cast<std::size_t>(w.settled % RUN_AHEAD);
+    while (w.issued - w.settled >= w.ahead) {
+        const std::size_t oldest = w.slot(w.settled);
         MPIERRCODE = MPI_Wait(&w.verdict_req[oldest], MPI_STATUS_IGNORE);
         if (take_oldest_answer(w)) return true;
     }
@@ -684,9 +688,6 @@ bool worker_agreement(HourWindow& w, bool flag) {
 void MPIHOURSTART() {
     HourWindow& w = window();
     w = HourWindow{};
-    w.flag_req.fill(MPI_REQUEST_NULL);
-    w.verdict_req.fill(MPI_REQUEST_NULL);
-    w.rows_req.fill(MPI_REQUEST_NULL);
     if (PROCCOUNT == 1) return;
     const std::int64_t cols =
         AVEVAL.allocated() && AVEVAL.extent(1) > 0
@@ -695,13 +696,21 @@ void MPIHOURSTART() {
     w.rows_n = static_cast<std::int64_t>(RECCHUNK) * cols;
     const bool can = exchanges_only_at_gather() && w.rows_n < MPI_PIECE;
     if (MPIANYTRUE(!can)) return;
+    // rows_n is the same on every process, and so is the window.
+    w.ahead = run_ahead_window(w.rows_n);
+    const auto slots = static_cast<std::size_t>(w.ahead);
     bool made = true;
     try {
+        w.flag.assign(slots, 0);
+        w.verdict.assign(slots, 0);
+        w.flag_req.assign(slots, MPI_REQUEST_NULL);
+        w.verdict_req.assign(slots, MPI_REQUEST_NULL);
+        w.state.assign(slots, HourState{});
+        w.rows_req.assign(slots, MPI_REQUEST_NULL);
         if (ISROOT) {
-            w.answer_req.assign(static_cast<std::size_t>(RUN_AHEAD) * (PROCCOUNT - 1),
-                                MPI_REQUEST_NULL);
+            w.answer_req.assign(slots * static_cast<std::size_t>(PROCCOUNT - 1), MPI_REQUEST_NULL);
         } else {
-            w.rows.assign(static_cast<std::size_t>(RUN_AHEAD * w.rows_n), 0.0);
+            w.rows.assign(slots * static_cast<std::size_t>(w.rows_n), 0.0);
         }
     } catch (const std::bad_alloc&) {
         made = false;
@@ -710,8 +719,7 @@ void MPIHOURSTART() {
     }
     // Without the room to run ahead every process waits at every agreement.
     if (MPIANYTRUE(!made)) {
-        w.answer_req.clear();
-        w.rows.clear();
+        w = HourWindow{};
         return;
     }
     MPIERRCODE = MPI_Comm_dup(MPI_COMM_WORLD, &w.comm);
@@ -749,7 +757,7 @@ void MPIHOUREND() {
                 recv_reals(scratch.data(), w.rows_n, p, TAG_AVEVAL, w.comm);
         }
     } else {
-        for (std::size_t k = 0; k < static_cast<std::size_t>(RUN_AHEAD); ++k) {
+        for (std::size_t k = 0; k < w.flag_req.size(); ++k) {
             MPIERRCODE = MPI_Wait(&w.flag_req[k], MPI_STATUS_IGNORE);
             MPIERRCODE = MPI_Wait(&w.verdict_req[k], MPI_STATUS_IGNORE);
             MPIERRCODE = MPI_Wait(&w.rows_req[k], MPI_STATUS_IGNORE);
@@ -787,7 +795,7 @@ void MPIREDUCEHRLOOP() {
                 unpack_rows(v, AVEBUF.data(), p);
             }
         } else {
-            const std::size_t slot = static_cast<std::size_t>(w.sent % RUN_AHEAD);
+            const std::size_t slot = w.slot(w.sent);
             if (w.rows_req[slot] != MPI_REQUEST_NULL) {
                 // The root takes the slot's rows once it has reached their
                 // hour, which it has when it has answered all agreements so far.

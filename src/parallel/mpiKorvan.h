@@ -5,6 +5,9 @@
 // it at the same point of the run, with the same counts.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "state/mpikorvanvars.h"
 #include "state/receptor_arrays.h"
 
@@ -79,8 +82,8 @@ void MPIREDUCEHRLOOP();
 // Run-ahead: when the hour loop holds no exchange but the hourly gather (no
 // hourly emission, background or ozone file, no restart dumps, no evaluation
 // file), a process other than the root does not wait for the agreement: it
-// sends its flag to the root and goes on, up to RUN_AHEAD agreements beyond
-// the last one the root has answered. The root answers every agreement in
+// sends its flag to the root and goes on, up to run_ahead_window(rows)
+// agreements beyond the last one the root has answered. The root answers every agreement in
 // order, after the flags of all processes, so it stops where one process
 // computing everything would. A process that has gone beyond an agreement the
 // root answers with a stop returns to the state it had there (its message,
@@ -88,7 +91,22 @@ void MPIREDUCEHRLOOP();
 // number restored), and its loop ends there too: what every process writes
 // and reports after the loop is the same as when all wait at each agreement.
 // Otherwise each agreement is an all-process exchange, as MPIANYTRUE.
-inline constexpr int RUN_AHEAD = 16;
+//
+// The window is wide: processes fall behind one another for stretches of many
+// hours (the hours' work differs between their receptors, and the cores of a
+// shared machine change speed), and a narrow window makes every such stretch
+// cost its slowest process.
+// A process keeps one hour's rows per agreement of its window, so the window
+// narrows where those rows are large.
+inline constexpr int RUN_AHEAD_MIN = 16;
+inline constexpr int RUN_AHEAD_MAX = 256;
+inline constexpr std::int64_t RUN_AHEAD_BYTES = std::int64_t{64} << 20;  // of kept rows
+// The agreements a process may run ahead when one hour's rows hold `rows` reals.
+constexpr int run_ahead_window(std::int64_t rows) {
+    const std::int64_t bytes = rows * static_cast<std::int64_t>(sizeof(double));
+    if (bytes <= 0 || RUN_AHEAD_BYTES / bytes >= RUN_AHEAD_MAX) return RUN_AHEAD_MAX;
+    return static_cast<int>(std::max<std::int64_t>(RUN_AHEAD_MIN, RUN_AHEAD_BYTES / bytes));
+}
 void MPIHOURSTART();
 bool MPIHOURAGREE(bool flag);
 void MPIHOUREND();
