@@ -301,6 +301,33 @@ TEST_F(ChildOnSeveralProcesses, ReceptorMessagesJoinTheRootsSummaryInOrder) {
     }
 }
 
+// The window of run-ahead agreements: the widest for rows of any usual size,
+// narrowing so that the kept rows stay within their budget, never below the
+// narrowest.
+TEST(RunAheadWindow, NarrowsOnlyWhereTheKeptRowsPassTheirBudget) {
+    const std::int64_t per_real = sizeof(double);
+    const std::int64_t budget_rows = RUN_AHEAD_BYTES / per_real;  // reals in the budget
+    struct Case {
+        std::int64_t rows;
+        int window;
+    };
+    for (const Case c : {Case{0, RUN_AHEAD_MAX}, Case{1, RUN_AHEAD_MAX},
+                         Case{250 * 12, RUN_AHEAD_MAX},
+                         Case{budget_rows / RUN_AHEAD_MAX, RUN_AHEAD_MAX},
+                         Case{budget_rows / RUN_AHEAD_MAX + 1, RUN_AHEAD_MAX - 1},
+                         Case{budget_rows / 100, 100},
+                         Case{budget_rows / RUN_AHEAD_MIN, RUN_AHEAD_MIN},
+                         Case{budget_rows, RUN_AHEAD_MIN},
+                         Case{std::int64_t{1} << 40, RUN_AHEAD_MIN}}) {
+        SCOPED_TRACE(c.rows);
+        const int w = run_ahead_window(c.rows);
+        EXPECT_EQ(w, c.window);
+        if (w > RUN_AHEAD_MIN) {
+            EXPECT_LE(w * c.rows * per_real, RUN_AHEAD_BYTES);
+        }
+    }
+}
+
 TEST(MpiExchanges, OnThreeProcesses) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const testing::ScopedTempDir tmp;
