@@ -31,6 +31,7 @@
 #include "state/met_dates.h"
 #include "state/model_constants.h"
 #include "state/model_options.h"
+#include "state/output_files.h"
 #include "state/output_types.h"
 #include "state/plume_state.h"
 #include "state/point_plume.h"
@@ -540,6 +541,12 @@ void debug_heading(bool coherent) {
               SIGV, SIGW);
 }
 
+// Whether the sigma-y values of a plume evaluation are read beyond its lateral
+// term: by the debug listing, or by the source's evaluation-file records.
+bool lateral_sigmas_shown() {
+    return DBGMODEL || (EVALFILE_SEL.allocated() && EVALFILE_SEL(ISRC));
+}
+
 // Lateral term of one plume of total sigma-y sytot; f the meander fraction of
 // the effective-sigma option.
 double lateral_term(bool coherent, double sytot, double xarg, double f) {
@@ -662,7 +669,14 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
         PDF();
         HEFF(XARG);
     }
-    PDIS(XARG);
+    // The lateral term of the random plume does not take sigma-y: it is
+    // formed for that plume only where the listing or the evaluation file
+    // shows it.
+    if (COHERENT || lateral_sigmas_shown()) {
+        PDIS(XARG);
+    } else {
+        PDIS_SIGZ(XARG);
+    }
 
     double f = 0.0;
     if (COHERENT && EFFSIGY) {

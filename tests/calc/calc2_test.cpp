@@ -3,6 +3,7 @@
 // profiles, the meander blend, terrain weighting and the receptor-independence
 // of each value.
 #include "calc/calc2.h"
+#include "calc/sigmas.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include "state/model_options.h"
 #include "state/mpikorvanvars.h"
 #include "state/no2_work.h"
+#include "state/output_files.h"
 #include "state/output_types.h"
 #include "state/plume_state.h"
 #include "state/point_plume.h"
@@ -364,6 +366,60 @@ TEST_F(PointPlumeTest, ModelDebugListingOfTheDriver) {
         EXPECT_EQ(count("   1    100.0  400.0  10.00   2.00"), 1);
         EXPECT_EQ(count("RESULTANT CONC, KORVAL(ITYP) = "), 2);
         EXPECT_EQ(count(c.stable ? " GAUSSIAN " : " DIRECT #2"), 4);  // two plumes per receptor
+    }
+}
+
+// The random plume's lateral term takes no sigma-y, so sigma-y is formed for
+// it only where the listing shows it: the value is the same either way, and
+// the listing's sigma-y is the random plume's own, at the radial distance.
+TEST_F(PointPlumeTest, RandomPlumeFormsSigmaYOnlyWhereTheListingShowsIt) {
+    for (const bool stable : {true, false}) {
+        SCOPED_TRACE(stable ? "stable" : "convective");
+        stable_hour();
+        if (!stable) {
+            STABFLG = false;
+            CONVFLG = true;
+            ZI = 800.0;
+            MOLEN = -30.0;
+            CONVVEL = 1.5;
+            PTZI = 290.0;
+            PTGRADZI = 0.01;
+        }
+        receptor(1, 1200.0, 400.0);
+        NRECPROC = 1;
+        PCALC();
+        const double plain = CHI(1, 1, 1);
+        const double coherent_sy = SYAMB;  // left by the coherent plume at XDIST
+        ASSERT_GT(plain, 0.0);
+
+        // Shown by the model listing, or kept for the source's evaluation
+        // file (the receptor on no arc, so that nothing is kept).
+        for (const bool listing : {true, false}) {
+            SCOPED_TRACE(listing ? "listing" : "evaluation file");
+            const std::string path = temp_path(stable ? "random-stable" : "random-convective");
+            if (listing) {
+                ASSERT_TRUE(unit(UNIT_MODDBG).open(path, OpenMode::Replace));
+                DBGMODEL = true;
+            } else {
+                ensure(EVALFILE_SEL, 1);
+                ensure(RECARC, NREC);
+                RECARC.fill(0);
+                EVALFILE_SEL(1) = true;
+            }
+            CHI.fill(0.0);
+            PCALC();
+            if (listing) {
+                DBGMODEL = false;
+                unit(UNIT_MODDBG).close();
+            } else {
+                EVALFILE_SEL(1) = false;
+            }
+            EXPECT_EQ(CHI(1, 1, 1), plain);
+            const double sy = stable ? sigy_elevated(DISTR, SVEFF, UEFF, HESTB, ZIMCH)
+                                     : sigy_convective(DISTR, SVEFFD, UEFFD, HS_CUR, ZI);
+            EXPECT_EQ(SYAMB, sy);
+            EXPECT_NE(SYAMB, coherent_sy);
+        }
     }
 }
 
