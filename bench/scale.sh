@@ -5,9 +5,13 @@
 # over one process and whether the root's report matches the one-process run.
 #
 #   bench/scale.sh [-s SOURCES] [-r RECEPTORS] [-H HOURS] [-p "1 2 4 8"] [-b BUILD_DIR]
-#                  [-t point|area|poly|pit] [-f]
+#                  [-t point|area|poly|pit] [-f] [-c]
 #
 # -f adds the FASTAREA option (area types).
+# -c also runs, right after each run on N > 1 processes, the N shares of the
+# receptors that the processes own as N one-process runs side by side, and
+# prints the slowest one's wall time and the one-process time over it: the
+# speed-up the machine allows at that moment, with no exchange at all.
 # Defaults: 20 sources, 2000 receptors, 744 hours (January), the build in
 # build/ (built here when the program is missing). The cases and their
 # outputs stay in BUILD_DIR/scale-run.
@@ -21,7 +25,8 @@ procs="1 2 4 8"
 build=build
 kind=point
 fast=
-while getopts "s:r:H:p:b:t:fh" opt; do
+ceiling=
+while getopts "s:r:H:p:b:t:fch" opt; do
     case $opt in
         s) sources=$OPTARG ;;
         r) receptors=$OPTARG ;;
@@ -30,7 +35,8 @@ while getopts "s:r:H:p:b:t:fh" opt; do
         b) build=$OPTARG ;;
         t) kind=$OPTARG ;;
         f) fast=fast ;;
-        *) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+        c) ceiling=yes ;;
+        *) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
     esac
 done
 korvan=$root/$build/korvan
@@ -51,6 +57,31 @@ echo "      ($kind sources${fast:+ with FASTAREA}, flat terrain, stable and conv
 # The report without the run date and time of its page headers.
 strip_dates() {
     sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{2}#DATE#g; s#[0-9]{2}:[0-9]{2}:[0-9]{2}#TIME#g' "$1"
+}
+
+# The N shares of the receptors as the processes own them (receptor i to
+# process (i - 1) mod N), as N one-process runs side by side; prints the
+# slowest one's wall time.
+shares_side_by_side() {
+    local np=$1 k pids=() slowest=0 t
+    for k in $(seq 0 $((np - 1))); do
+        local d=$run/shares$np/$k
+        mkdir -p "$d"
+        cp "$run/case"/* "$d"
+        awk -v n="$np" -v k="$k" '/^RE DISCCART/ { if ((i++) % n != k) next } { print }' \
+            "$run/case/korvan.inp" >"$d/korvan.inp"
+    done
+    for k in $(seq 0 $((np - 1))); do
+        (cd "$run/shares$np/$k" && exec /usr/bin/time -f "%e" -o wall "$korvan" >stdout.log 2>stderr.log) &
+        pids+=($!)
+    done
+    for k in "${pids[@]}"; do wait "$k"; done
+    for k in $(seq 0 $((np - 1))); do
+        t=$(tail -n1 "$run/shares$np/$k/wall")
+        slowest=$(echo "if ($t > $slowest) $t else $slowest" | bc -l)
+    done
+    rm -rf "$run/shares$np"
+    echo "$slowest"
 }
 
 printf '%5s %10s %14s %9s %14s %14s  %s\n' procs wall_s ns_per_s_r_h speed-up \
@@ -93,5 +124,10 @@ for np in $procs; do
         "$(echo "$root_kb / 1024" | bc -l)" \
         "$( [ "$other_kb" -gt 0 ] && printf '%.1f' "$(echo "$other_kb / 1024" | bc -l)" || echo -)" \
         "$same"
+    if [ -n "$ceiling" ] && [ "$np" -gt 1 ]; then
+        slowest=$(shares_side_by_side "$np")
+        printf '%5s %10.2f %14s %9.2f  the %d shares side by side: slowest wall, its speed-up\n' \
+            "" "$slowest" "" "$(echo "$base_wall / $slowest" | bc -l)" "$np"
+    fi
 done
 echo "wall time includes start-up and set-up; peak memory is the maximum resident size per process"
