@@ -108,6 +108,16 @@ class PointPlumeTest : public testing::SoTest {
     }
     // Constant profiles; the wind from the west carries the plume toward +x.
     void stable_hour() { testing::constant_stable_hour(); }
+    // The same profiles on a convective hour, mixed to 800 m.
+    void convective_hour() {
+        STABFLG = false;
+        CONVFLG = true;
+        ZI = 800.0;
+        MOLEN = -30.0;
+        CONVVEL = 1.5;
+        PTZI = 290.0;
+        PTGRADZI = 0.01;
+    }
     void receptor(int r, double x, double y, double zelev = 0.0, double zhill = 0.0,
                   double zflag = 0.0) {
         XR(r) = x;
@@ -332,15 +342,7 @@ TEST_F(PointPlumeTest, ModelDebugListingOfTheDriver) {
         TS(1) = 400.0;  // buoyant: the stable rise is iterated
         VS(1) = 10.0;
         DS(1) = 2.0;
-        if (!c.stable) {
-            STABFLG = false;
-            CONVFLG = true;
-            ZI = 800.0;
-            MOLEN = -30.0;
-            CONVVEL = 1.5;
-            PTZI = 290.0;
-            PTGRADZI = 0.01;
-        }
+        if (!c.stable) convective_hour();
         const std::string path = temp_path(c.stable ? "stable" : "convective");
         ASSERT_TRUE(unit(UNIT_MODDBG).open(path, OpenMode::Replace));
         DBGMODEL = true;
@@ -376,15 +378,7 @@ TEST_F(PointPlumeTest, RandomPlumeFormsSigmaYOnlyWhereTheListingShowsIt) {
     for (const bool stable : {true, false}) {
         SCOPED_TRACE(stable ? "stable" : "convective");
         stable_hour();
-        if (!stable) {
-            STABFLG = false;
-            CONVFLG = true;
-            ZI = 800.0;
-            MOLEN = -30.0;
-            CONVVEL = 1.5;
-            PTZI = 290.0;
-            PTGRADZI = 0.01;
-        }
+        if (!stable) convective_hour();
         receptor(1, 1200.0, 400.0);
         NRECPROC = 1;
         PCALC();
