@@ -21,6 +21,7 @@
 #include "state/met_files.h"
 #include "state/model_constants.h"
 #include "state/model_options.h"
+#include "state/model_state.h"
 #include "state/plume_state.h"
 #include "state/receptor_arrays.h"
 #include "state/source_arrays.h"
@@ -227,15 +228,25 @@ ProfileSums profile_sums;
 
 unsigned long source_hour = 0;
 
+// A new source-hour: nothing kept for the profiles before it is taken again.
+void new_source_hour() {
+    for (LayerSums* c : {&profile_sums.ws, &profile_sums.sv, &profile_sums.sw, &profile_sums.tg,
+                         &profile_sums.eps})
+        c->clear();
+    ++source_hour;
+}
+
+// A reset of the model state brings back other profiles without METINI, so it
+// starts a new source-hour too.
+[[maybe_unused]] const bool source_hour_reset =
+    (detail::keep_state("source_hour", {&new_source_hour}), true);
+
 }  // namespace
 
 unsigned long source_hour_serial() { return source_hour; }
 
 void METINI() {
-    for (LayerSums* c : {&profile_sums.ws, &profile_sums.sv, &profile_sums.sw, &profile_sums.tg,
-                         &profile_sums.eps})
-        c->clear();
-    ++source_hour;
+    new_source_hour();
     const MinimaOptions opts = run_minima_options();
     const double hs = HS_CUR;
     // The interval of the working release height: hourly release heights and
