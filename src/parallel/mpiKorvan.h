@@ -83,21 +83,21 @@ void MPIREDUCEHRLOOP();
 // hourly emission, background or ozone file, no restart dumps, no evaluation
 // file), a process other than the root does not wait for the agreement: it
 // sends its flag to the root and goes on, up to run_ahead_window(rows)
-// agreements beyond the last one the root has answered. The root answers every agreement in
-// order, after the flags of all processes, so it stops where one process
-// computing everything would. A process that has gone beyond an agreement the
-// root answers with a stop returns to the state it had there (its message,
-// report and summary files cut back, its error flags, counters and record
-// number restored), and its loop ends there too: what every process writes
-// and reports after the loop is the same as when all wait at each agreement.
+// agreements beyond the last one the root has answered. The root answers
+// every agreement in order, after the flags of all processes, so it stops
+// where one process computing everything would. A process that has gone
+// beyond an agreement the root answers with a stop returns to the state it
+// had there (its message, report and summary files cut back, its error flags,
+// counters and record number restored), and its loop ends there too: what
+// every process writes and reports after the loop is the same as when all
+// wait at each agreement.
 // Otherwise each agreement is an all-process exchange, as MPIANYTRUE.
 //
 // The window is wide: processes fall behind one another for stretches of many
-// hours (the hours' work differs between their receptors, and the cores of a
-// shared machine change speed), and a narrow window makes every such stretch
-// cost its slowest process.
-// A process keeps one hour's rows per agreement of its window, so the window
-// narrows where those rows are large.
+// hours (the cores of a shared machine change speed), and a narrow window
+// makes every such stretch cost its slowest process. A process keeps one
+// hour's rows per agreement of its window, so the window narrows where those
+// rows are large.
 inline constexpr int RUN_AHEAD_MIN = 16;
 inline constexpr int RUN_AHEAD_MAX = 256;
 inline constexpr std::int64_t RUN_AHEAD_BYTES = std::int64_t{64} << 20;  // of kept rows
