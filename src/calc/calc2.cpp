@@ -274,16 +274,15 @@ void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOU
 
 // ---- Plume value at a height ----------------------------------------------------
 
-void CPLUME(double ZARG, double& COUT) {
+void VERTICAL_TERMS(double ZARG, bool convective) {
     ZEVAL = ZARG;
-    if (current_plume_case() != PlumeCase::Convective) {
+    if (!convective) {
         const double h = std::max(0.0, HESTB - ZSETTLE);
         if (ZARG <= ZREFSTB) {
             VRTSBL(SZTOT, h, ZREFSTB);
         } else {
             VRTSBN(SZTOT, h);
         }
-        COUT = QHOUR / UEFF * FYPLUME * FZPLUME;
         return;
     }
     if (PENFRAC < 1.0 && ZARG <= ZI) {
@@ -294,7 +293,6 @@ void CPLUME(double ZARG, double& COUT) {
     } else {
         FZDIR = FZIND = 0.0;
     }
-    const double cdir = FYDIR * FZDIR / UEFFD + FYIND * FZIND / UEFFI;
     if (PENFRAC > 0.0) {
         const double h = std::max(0.0, HEPEN - ZSETTLE);
         if (ZREFPEN >= ZARG) {
@@ -303,11 +301,24 @@ void CPLUME(double ZARG, double& COUT) {
             VRTSBN(SZTOT3, h);
         }
         FZPEN = FZPLUME;
-        const double cpen = QHOUR * PENFRAC * FYPEN * FZPEN / UEFF3;
-        COUT = PENFRAC < 1.0 ? QHOUR * (1.0 - PENFRAC) * cdir + cpen : cpen;
     } else {
         FZPEN = 0.0;
         ZREFPEN = 0.0;
+    }
+}
+
+void CPLUME(double ZARG, double& COUT) {
+    const bool convective = current_plume_case() == PlumeCase::Convective;
+    VERTICAL_TERMS(ZARG, convective);
+    if (!convective) {
+        COUT = QHOUR / UEFF * FYPLUME * FZPLUME;
+        return;
+    }
+    const double cdir = FYDIR * FZDIR / UEFFD + FYIND * FZIND / UEFFI;
+    if (PENFRAC > 0.0) {
+        const double cpen = QHOUR * PENFRAC * FYPEN * FZPEN / UEFF3;
+        COUT = PENFRAC < 1.0 ? QHOUR * (1.0 - PENFRAC) * cdir + cpen : cpen;
+    } else {
         COUT = QHOUR * cdir;
     }
 }

@@ -67,6 +67,9 @@ void DEBOUT(double CHIVAL);
 void debug_rise_pass(FileUnit& u, int pass, double dhold, double dhnew, double zplm, double urise,
                      double tgrise);
 void debug_rise_failed(FileUnit& u, double dh);
+// The plumes' vertical terms at ZARG above the source base (ZEVAL): FZPLUME of
+// the stable plume, or FZDIR, FZIND and FZPEN of a convective hour's plumes.
+void VERTICAL_TERMS(double ZARG, bool convective);
 // Plume value at ZARG above the source base, before the unit factor.
 void CPLUME(double ZARG, double& COUT);
 // Effective plume heights at distance XARG.

@@ -126,36 +126,8 @@ bool is_point_type(std::string_view type) { return type.substr(0, 5) == "POINT";
 
 // The plume's vertical term over the wind speed at ZEVAL = z.
 double vertical_over_speed(double z, bool convective) {
-    ZEVAL = z;
-    if (!convective) {
-        const double h = std::max(0.0, HESTB - ZSETTLE);
-        if (ZREFSTB >= ZEVAL) {
-            VRTSBL(SZTOT, h, ZREFSTB);
-        } else {
-            VRTSBN(SZTOT, h);
-        }
-        return FZPLUME / UEFF;
-    }
-    if (PENFRAC < 1.0 && ZEVAL <= ZI) {
-        VRTCBL(HEDUP - ZSETTLE, HEDDN - ZSETTLE, SZTOTD1, SZTOTD2, 1.0);
-        FZDIR = FZPLUME;
-        VRTCBL(HEIUP - ZSETTLE, HEIDN - ZSETTLE, SZTOTN1, SZTOTN2, -1.0);
-        FZIND = FZPLUME;
-    } else {
-        FZDIR = FZIND = 0.0;
-    }
-    if (PENFRAC > 0.0) {
-        const double h = std::max(0.0, HEPEN - ZSETTLE);
-        if (ZREFPEN >= ZEVAL) {
-            VRTSBL(SZTOT3, h, ZREFPEN);
-        } else {
-            VRTSBN(SZTOT3, h);
-        }
-        FZPEN = FZPLUME;
-    } else {
-        FZPEN = 0.0;
-        ZREFPEN = 0.0;
-    }
+    VERTICAL_TERMS(z, convective);
+    if (!convective) return FZPLUME / UEFF;
     return (1.0 - PENFRAC) * (FZDIR / UEFFD + FZIND / UEFFI) + PENFRAC * FZPEN / UEFF3;
 }
 
