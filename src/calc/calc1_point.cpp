@@ -241,10 +241,12 @@ void SOURCE_PROFILES() {
     }
 }
 
-void POINT_RISE_SETUP() {
-    BLDGWAKE = false;
+namespace {
+
+// The stack-tip height, with stack-tip downwash unless NOSTD or a horizontal
+// release, and the distance to final rise; vstip the exit speed FLUXES gave.
+void stack_tip(double vstip) {
     const std::string_view type = SRCTYP(ISRC);
-    const double vstip = FLUXES();
     HCOM = HS_CUR;
     SFCPLUME = 0.1 * ZI > HS_CUR;
     if (NOSTD || text_eq(type, "POINTHOR")) {
@@ -253,19 +255,32 @@ void POINT_RISE_SETUP() {
         HSTIP = prise::HSPRIM(USCAL, text_eq(type, "POINTCAP") ? vstip : VS_CUR, HS_CUR, DS_CUR);
     }
     DISTF();
-    const PlumeCase pc = current_plume_case();
-    const bool stable_plume = pc == PlumeCase::Stable;
-    penetration_fraction(stable_plume);
-    if (stable_plume) stable_final_rise(false);
-    RISEBLND = DHFINAL;
+}
+
+// The distance at which a convective plume is well mixed, and the distance
+// and rise at which its rise blends into the well-mixed centroid.
+void blend_distances(PlumeCase pc) {
     XWELLMIX = ZI * WSBLZI / SWBLZI;
-    ZWELLMIX = 0.5 * ZI;
+    RISEBLND = DHFINAL;
     if (pc == PlumeCase::Convective && XWELLMIX < 1.25 * XFINAL) {
         XBLEND = 0.8 * XWELLMIX;
         RISEBLND = prise::CBLPRD(XBLEND, FB, FM, URISE);
     } else {
         XBLEND = XFINAL;
     }
+}
+
+}  // namespace
+
+void POINT_RISE_SETUP() {
+    BLDGWAKE = false;
+    stack_tip(FLUXES());
+    const PlumeCase pc = current_plume_case();
+    const bool stable_plume = pc == PlumeCase::Stable;
+    penetration_fraction(stable_plume);
+    if (stable_plume) stable_final_rise(false);
+    ZWELLMIX = 0.5 * ZI;
+    blend_distances(pc);
 }
 
 void PCALC() {
@@ -282,18 +297,9 @@ void PCALC() {
 
     SOURCE_PROFILES();
     METINI();
-    const std::string_view type = SRCTYP(ISRC);
     const double vstip = FLUXES();
     WAKFLG();
-    HCOM = HS_CUR;
-    SFCPLUME = 0.1 * ZI > HS_CUR;
-
-    if (NOSTD || text_eq(type, "POINTHOR")) {
-        HSTIP = HS_CUR;
-    } else {
-        HSTIP = prise::HSPRIM(USCAL, text_eq(type, "POINTCAP") ? vstip : VS_CUR, HS_CUR, DS_CUR);
-    }
-    DISTF();
+    stack_tip(vstip);
 
     const PlumeCase pc = current_plume_case();
     const bool stable_plume = pc == PlumeCase::Stable;
@@ -315,14 +321,7 @@ void PCALC() {
                   "'well-mixed layer for effective parameters = ',F6.1,' meters.',/)",
                   KURDAT, ZWELLMIX);
     }
-    XWELLMIX = ZI * WSBLZI / SWBLZI;
-    RISEBLND = DHFINAL;
-    if (pc == PlumeCase::Convective && XWELLMIX < 1.25 * XFINAL) {
-        XBLEND = 0.8 * XWELLMIX;
-        RISEBLND = prise::CBLPRD(XBLEND, FB, FM, URISE);
-    } else {
-        XBLEND = XFINAL;
-    }
+    blend_distances(pc);
     if (pc == PlumeCase::Convective) PDF();
 
     DRYDEP_SETUP();
