@@ -59,6 +59,11 @@ std::string debug_line(const DebugLine& d);
 
 }  // namespace no2
 
+// Hands source ISRC's values at the receptor of CHI row `row` over, converted
+// with NO2 fraction f: to the hour's sums (or the event's), and to the arcs
+// of the source's evaluation file.
+void hand_over_converted(int row, double f);
+
 // The envelope of the major contributors at the current receptor, in the wind
 // frame of its dominant source, and the emission of the sources inside it.
 struct Envelope {

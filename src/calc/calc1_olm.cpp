@@ -36,10 +36,7 @@ double olm_fraction(double a, double n, double nox, double o3conc, double no2equ
 
 }  // namespace no2
 
-namespace {
-
-// Hands source ISRC's values at the receptor of row `row` over with fraction f.
-void hand_over(int row, double f) {
+void hand_over_converted(int row, double f) {
     for (int t = 1; t <= NUMOTYP; ++t) HRVAL(t) = f * CHI(row, ISRC, t);
     if (EVENTRUN) {
         EV_SUMVAL();
@@ -48,6 +45,8 @@ void hand_over(int row, double f) {
     }
     if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVALCK();
 }
+
+namespace {
 
 // The first OLM group of source s (0 for none).
 int group_of(int s) {
@@ -90,14 +89,14 @@ void OLM_CALC() {
                 for (int t = 1; t <= NUMOTYP; ++t) olmchi(g, t) += CHI(row, ISRC, t);
                 continue;
             }
-            hand_over(row, no2::olm_fraction(r * c, (1.0 - r) * no2::NO_PER_NO2 * c, c, O3CONC,
-                                             NO2EQUIL));
+            hand_over_converted(row, no2::olm_fraction(r * c, (1.0 - r) * no2::NO_PER_NO2 * c, c,
+                                                       O3CONC, NO2EQUIL));
         }
 
         for (int g = 1; g <= ngrp; ++g) {
             const double f = no2::olm_fraction(olmno2(g), olmno(g), olmchi(g, 1), O3CONC, NO2EQUIL);
             for (ISRC = 1; ISRC <= NUMSRC; ++ISRC)
-                if (OLMMEMB(ISRC, g) == 1) hand_over(row, f);
+                if (OLMMEMB(ISRC, g) == 1) hand_over_converted(row, f);
         }
 
         for (int t = 1; t <= NUMOTYP; ++t) HRVAL(t) = KORVAL(t) = 0.0;

@@ -17,11 +17,9 @@
 #include "common/free_format.h"
 #include "common/text.h"
 #include "common/units.h"
-#include "event/evoutput.h"
 #include "met/emfact.h"
 #include "met/iblval.h"
 #include "results/calcave.h"
-#include "results/evalfile.h"
 #include "state/background_o3.h"
 #include "state/current_source.h"
 #include "state/event_list.h"
@@ -137,15 +135,7 @@ int dominant(Pass p, int row, double& largest) {
 // PSD sums.
 void hand_over(Pass p, int row, double f) {
     if (p == Pass::All) {
-        for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) {
-            for (int t = 1; t <= NUMOTYP; ++t) HRVAL(t) = f * CHI(row, ISRC, t);
-            if (EVENTRUN) {
-                EV_SUMVAL();
-            } else {
-                SUMVAL();
-            }
-            if (!REPLAYHR && EVALFILE_SEL(ISRC)) EVALCK();
-        }
+        for (ISRC = 1; ISRC <= NUMSRC; ++ISRC) hand_over_converted(row, f);
         return;
     }
     Array<double, 2>& psd = p == Pass::Naaqs ? PSDCHI_A : PSDCHI_B;
