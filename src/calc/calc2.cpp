@@ -272,6 +272,28 @@ void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOU
     HSBLOUT = URBLAYON && ZI > HEARG ? ZI : std::max(ZI, h);
 }
 
+void SETTLED_PLUME(double XARG, bool convective, bool penetrated, double SZB1, double SZB2,
+                   double SZBPEN) {
+    if (!convective) {
+        HESETL = std::max(0.0, HESTB - ZSETTLE);
+        REFL_HT(HESETL, XARG, SZB1, SZB2, ZREFSTB);
+    } else {
+        HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
+        ZREFSTB = 0.0;
+    }
+    if (penetrated) {
+        HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
+        double zref = 0.0;
+        REFL_HT(HEPSETL, XARG, SZBPEN, 0.0, zref);
+        ZREFPEN = std::max(ZI, zref);
+    } else {
+        ZREFPEN = 0.0;
+    }
+    CRITDS(HESETL);
+    PFRACT(HESETL);
+    FTERM();
+}
+
 // ---- Plume value at a height ----------------------------------------------------
 
 void VERTICAL_TERMS(double ZARG, bool convective) {
@@ -620,24 +642,7 @@ struct ReflectTerms {
     for (int i = 1; i <= NPD_CUR; ++i) {
         ZSETTLE = XARG / USCAL * CATGRAV(i);
         const double adj = CATFRAC(i) * CATDRYDEPL(i) * CATWETDEPL(i);
-        if (!convective) {
-            HESETL = std::max(0.0, HESTB - ZSETTLE);
-            REFL_HT(HESETL, XARG, r.szb1, r.szb2, ZREFSTB);
-        } else {
-            HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
-            ZREFSTB = 0.0;
-        }
-        if (penetrated) {
-            HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
-            double zref = 0.0;
-            REFL_HT(HEPSETL, XARG, r.szb_penetrated, 0.0, zref);
-            ZREFPEN = std::max(ZI, zref);
-        } else {
-            ZREFPEN = 0.0;
-        }
-        CRITDS(HESETL);
-        PFRACT(HESETL);
-        FTERM();
+        SETTLED_PLUME(XARG, convective, penetrated, r.szb1, r.szb2, r.szb_penetrated);
         KOR_PCHI(XARG, adj, VDEPCAT(i), i, w);
         for (std::size_t k = 0; k < KOROUT.size(); ++k) KOROUT[k] += w[k];
     }

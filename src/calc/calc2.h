@@ -67,6 +67,12 @@ void DEBOUT(double CHIVAL);
 void debug_rise_pass(FileUnit& u, int pass, double dhold, double dhnew, double zplm, double urise,
                      double tgrise);
 void debug_rise_failed(FileUnit& u, double dh);
+// The settled plume heights HESETL (and HEPSETL of a penetrated plume) for
+// the settling ZSETTLE, their reflecting heights at XARG with the release's
+// sigma-z terms SZB1, SZB2 (and SZBPEN of the penetrated plume), and the
+// terrain weight FOPT at HESETL.
+void SETTLED_PLUME(double XARG, bool convective, bool penetrated, double SZB1, double SZB2,
+                   double SZBPEN);
 // The plumes' vertical terms at ZARG above the source base (ZEVAL): FZPLUME of
 // the stable plume, or FZDIR, FZIND and FZPEN of a convective hour's plumes.
 void VERTICAL_TERMS(double ZARG, bool convective);

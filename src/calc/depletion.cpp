@@ -158,24 +158,7 @@ double F2INT(double x) {
     PDIS(x);
 
     ZSETTLE = x / USCAL * VSETL;
-    if (!convective) {
-        HESETL = std::max(0.0, HESTB - ZSETTLE);
-        REFL_HT(HESETL, x, SZBUOY, 0.0, ZREFSTB);
-    } else {
-        ZREFSTB = 0.0;
-        HESETL = std::max(0.0, 0.5 * (HEDUP + HEDDN) - ZSETTLE);
-    }
-    if (convective && PENFRAC > 0.0) {
-        HEPSETL = std::max(0.0, HEPEN - ZSETTLE);
-        double zref = 0.0;
-        REFL_HT(HEPSETL, x, SZBUOY3, 0.0, zref);
-        ZREFPEN = std::max(ZI, zref);
-    } else {
-        ZREFPEN = 0.0;
-    }
-    CRITDS(HESETL);
-    PFRACT(HESETL);
-    FTERM();
+    SETTLED_PLUME(x, convective, convective && PENFRAC > 0.0, SZBUOY, 0.0, SZBUOY3);
 
     const double a = FOPT == 0.0 ? 0.0 : vertical_over_speed(ZRDEP + ZRECBASE, convective);
     double b = 0.0;
