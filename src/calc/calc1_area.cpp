@@ -94,13 +94,7 @@ bool convective_release() { return current_plume_case() == PlumeCase::Convective
 void plume_at(double x) {
     const bool convective = convective_release();
     CENTROID(x);
-    if (convective) PDF();
-    HEFF(x);
-    IBLVAL(x);
-    if (convective) {
-        PDF();
-        HEFF(x);
-    }
+    EFFECTIVE_PLUME(x, convective);
 }
 
 // The element's value summed over the gas or the particle categories, once

@@ -272,6 +272,16 @@ void REFL_HT(double HEARG, double XARG, double SZB1, double SZB2, double& HSBLOU
     HSBLOUT = URBLAYON && ZI > HEARG ? ZI : std::max(ZI, h);
 }
 
+void EFFECTIVE_PLUME(double XARG, bool convective) {
+    if (convective) PDF();
+    HEFF(XARG);
+    IBLVAL(XARG);
+    if (convective) {
+        PDF();
+        HEFF(XARG);
+    }
+}
+
 void SETTLED_PLUME(double XARG, bool convective, bool penetrated, double SZB1, double SZB2,
                    double SZBPEN) {
     if (!convective) {
@@ -678,13 +688,7 @@ void KORCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
 
     CENTROID(std::max(XARG, 1.0));
     DELTAH(XARG);
-    if (convective) PDF();
-    HEFF(XARG);
-    IBLVAL(XARG);
-    if (convective) {
-        PDF();
-        HEFF(XARG);
-    }
+    EFFECTIVE_PLUME(XARG, convective);
     // The lateral term of the random plume does not take sigma-y: it is
     // formed for that plume only where the listing or the evaluation file
     // shows it.
@@ -740,13 +744,7 @@ void VOLCALC(double XARG, bool COHERENT, std::span<double> KOROUT) {
 
     // No plume rise: the centroid stays at the release height.
     CENTROID(std::max(XARG, 1.0));
-    if (convective) PDF();
-    HEFF(XARG);
-    IBLVAL(XARG);
-    if (convective) {
-        PDF();
-        HEFF(XARG);
-    }
+    EFFECTIVE_PLUME(XARG, convective);
     VDIS(XARG);
 
     double f = 0.0;

@@ -67,6 +67,11 @@ void DEBOUT(double CHIVAL);
 void debug_rise_pass(FileUnit& u, int pass, double dhold, double dhnew, double zplm, double urise,
                      double tgrise);
 void debug_rise_failed(FileUnit& u, double dh);
+// The plumes' heights and effective meteorology at XARG: the effective heights
+// (on a convective hour with the distribution of the stack values), the
+// values averaged over the layer to the receptor (IBLVAL), and on a
+// convective hour the distribution and heights again from those values.
+void EFFECTIVE_PLUME(double XARG, bool convective);
 // The settled plume heights HESETL (and HEPSETL of a penetrated plume) for
 // the settling ZSETTLE, their reflecting heights at XARG with the release's
 // sigma-z terms SZB1, SZB2 (and SZBPEN of the penetrated plume), and the

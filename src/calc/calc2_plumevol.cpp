@@ -104,13 +104,7 @@ double PLUME_VOL(double XARG, int isrc, double BVERT, double BVERT3, double BHOR
     return plumevol::volume(XARG, c, [&](int, double x) {
         CENTROID(x);
         if (point) DELTAH(x);
-        if (convective_plume) PDF();
-        HEFF(x);
-        IBLVAL(x);
-        if (convective_plume) {
-            PDF();
-            HEFF(x);
-        }
+        EFFECTIVE_PLUME(x, convective_plume);
         if (point) {
             BID();
         } else {

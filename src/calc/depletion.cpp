@@ -148,13 +148,7 @@ double F2INT(double x) {
 
     CENTROID(std::max(x, 1.0));
     if (is_point_type(SRCTYP(ISRC))) DELTAH(x);
-    if (convective) PDF();
-    HEFF(x);
-    IBLVAL(x);
-    if (convective) {
-        PDF();
-        HEFF(x);
-    }
+    EFFECTIVE_PLUME(x, convective);
     PDIS(x);
 
     ZSETTLE = x / USCAL * VSETL;
